@@ -1,0 +1,47 @@
+// Base of everything an entity draws. A graphic has its own transform in its owner's frame;
+// `transform` is the one place where that transform, the owner's and the camera's are
+// combined into the SFML transform the graphic is finally drawn with.
+#pragma once
+
+#include <Vorn/System/Transform.hpp>
+#include <Vorn/System/Transformable.hpp>
+#include <Vorn/System/Vector.hpp>
+
+namespace sf {
+class Transformable;
+}
+
+namespace vorn {
+
+class Camera;
+
+class Graphic : public Transformable {
+public:
+    Graphic() = default;
+    Graphic(const Graphic&) = default;
+    Graphic& operator=(const Graphic&) = default;
+    ~Graphic() override = default;
+
+    virtual void setRelativeToParent(bool relative);
+    virtual bool isRelativeToParent() const;
+    // Size in the graphic's own units.
+    virtual Vector<float> getSize() const = 0;
+    // Draws on the game window; visibility is the owner's business, not this one's.
+    virtual void draw(const Transform& parent, const Camera& camera) = 0;
+
+    void setVisible(bool visible);
+    bool isVisible() const;
+    // Puts the origin at the middle of the graphic, so that it turns about its centre.
+    void centreOrigin();
+
+    // Writes the final position, rotation, scale and origin of `graphic`, seen through
+    // `camera` as a child of a parent at `parentPos` turned by `parentRotation`, into `target`.
+    static void transform(const Graphic* graphic, Vector<float> parentPos, float parentRotation,
+                          const Camera& camera, sf::Transformable& target);
+
+private:
+    bool relativeToParent_ = true;
+    bool visible_ = true;
+};
+
+} // namespace vorn

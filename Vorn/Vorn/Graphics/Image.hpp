@@ -1,0 +1,67 @@
+// A graphic that shows a rectangle (the clip) of a picture. Copies share one texture and one
+// in-memory copy of the pixels, so a picture sits in video memory once however many
+// entities show it; pixel edits show in every copy until `makeUnique` is called.
+#pragma once
+
+#include <Vorn/Graphics/Graphic.hpp>
+#include <Vorn/System/Rect.hpp>
+#include <Vorn/System/Vector.hpp>
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vorn {
+
+class Image : public Graphic {
+public:
+    Image() = default;
+    explicit Image(std::string path);
+    Image(const Image&) = default;
+    Image& operator=(const Image&) = default;
+    Image(Image&&) noexcept = default;
+    Image& operator=(Image&&) noexcept = default;
+    ~Image() override = default;
+
+    // A picture that cannot be read leaves the image empty (SFML says why on stderr);
+    // once a load has succeeded, further loads do nothing.
+    void load(std::string path);
+    // The name under which the resource cache loads every kind of resource.
+    void loadFromFile(std::string path);
+
+    Vector<float> getSize() const override;
+    void draw(const Transform& parent, const Camera& camera) override;
+
+    // Picks frame `index` of a grid of equal frames laid out row by row inside `region`
+    // (a width or height of 0 in `region` keeps the frame's own).
+    virtual void setClipByIndex(Vector<unsigned> frameSize, std::uint32_t index,
+                                Vector<unsigned> spacing, Rect<unsigned> region);
+    virtual void setClip(Rect<unsigned> rect);
+    virtual Rect<unsigned> getClip() const;
+    virtual Vector<unsigned> getTextureSize() const;
+
+    // Scales the sprite so that its clip spans `size`; the next draw replaces that scale.
+    void setSize(Vector<float> size);
+
+    // Gives this image its own pixels and texture, keeping its clip.
+    void makeUnique();
+    sf::Color getPixel(Vector<unsigned> pos) const;
+    void setPixel(Vector<unsigned> pos, sf::Color colour);
+    void fillColor(sf::Color from, sf::Color to);
+    void setColorAlpha(sf::Color colour, std::uint8_t alpha);
+
+private:
+    void uploadPixels();
+
+    bool loaded_ = false;
+    sf::Sprite sprite_;
+    std::shared_ptr<sf::Image> pixels_;
+    std::shared_ptr<sf::Texture> texture_;
+};
+
+} // namespace vorn
