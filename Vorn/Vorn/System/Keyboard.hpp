@@ -1,0 +1,62 @@
+// The state of every keyboard key in this frame and the frame before, asked directly or
+// through ready-made conditions; the game loop resets it each frame and feeds it key events.
+#pragma once
+
+#include <SFML/Window/Keyboard.hpp>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+
+namespace vorn {
+
+class Keyboard {
+public:
+    // A condition that calls one of the keyboard's queries. It holds a plain function
+    // pointer, so Control, Shift and Alt are made at compile time and are ready for any
+    // other static, whatever order the program builds statics in.
+    struct Query {
+        bool (*query)();
+        bool operator()() const { return query(); }
+    };
+
+    Keyboard() = delete;
+
+    // Called by the game loop only: once at the start of a frame, then once per key event.
+    static void reset();
+    static void setKeyPressed(sf::Keyboard::Key key);
+    static void setKeyReleased(sf::Keyboard::Key key);
+
+    // A key outside 0-100 (the window reports an unknown key as -1) has no state: the
+    // setters ignore it and every query about it answers false.
+    static bool isKeyDown(sf::Keyboard::Key key);
+    static bool isKeyPressed(sf::Keyboard::Key key);
+    static bool isKeyReleased(sf::Keyboard::Key key);
+    static bool control();
+    static bool shift();
+    static bool alt();
+
+    // Each condition keeps its key and asks the state whenever it is called.
+    static std::function<bool()> KeyPress(sf::Keyboard::Key key);
+    static std::function<bool()> KeyDown(sf::Keyboard::Key key);
+    static std::function<bool()> KeyRelease(sf::Keyboard::Key key);
+
+    static const Query Control;
+    static const Query Shift;
+    static const Query Alt;
+
+private:
+    static constexpr std::size_t keyCount_ = 101;
+
+    static bool valid(sf::Keyboard::Key key);
+
+    static std::array<bool, keyCount_> currentState_;
+    static std::array<bool, keyCount_> lastState_;
+    static bool stateChange_;
+};
+
+} // namespace vorn
+
+// Joins two conditions: true when the first holds, else whatever the second says; the
+// second is not called when the first already holds.
+std::function<bool()> operator||(std::function<bool()> first, std::function<bool()> second);

@@ -1,0 +1,81 @@
+// The pointer, the wheel and the mouse buttons in this frame and the frame before: queries,
+// the pointer mapped into a world through its camera, and conditions for the event handler.
+#pragma once
+
+#include <Vorn/System/Keyboard.hpp> // operator|| for the conditions made here
+#include <Vorn/System/Vector.hpp>
+
+#include <SFML/Window/Mouse.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace vorn {
+
+class Camera;
+class Entity;
+
+class Mouse {
+public:
+    Mouse() = delete;
+
+    // Called by the game loop only: once at the start of a frame, then once per mouse event.
+    static void reset();
+    static void setPos(int x, int y);
+    static void setWheelDelta(int delta);
+    static void setButtonPressed(sf::Mouse::Button button);
+    static void setButtonReleased(sf::Mouse::Button button);
+    static void setEntered();
+    static void setLeft();
+
+    static Vector<int> getPos();
+    static Vector<int> delta();
+    static int wheelDelta();
+    static Vector<double> getRelPos(const Camera& camera);
+
+    // A button outside 0-4 has no state: the setters ignore it and every query about it,
+    // isButtonUp included, answers false.
+    static bool isButtonDown(sf::Mouse::Button button);
+    static bool isButtonUp(sf::Mouse::Button button);
+    static bool isButtonPressed(sf::Mouse::Button button);
+    static bool isButtonReleased(sf::Mouse::Button button);
+    static bool isButtonDown();
+    static bool isButtonPressed();
+    static bool isButtonReleased();
+
+    // The entity must lie in a world: the pointer is mapped through that world's camera.
+    static bool isInEntity(const Entity& entity);
+
+    static void setVisibility(bool visible);
+
+    // Each condition asks the state whenever it is called, not when it is made.
+    static std::function<bool()> ButtonPress();
+    static std::function<bool()> ButtonPress(sf::Mouse::Button button);
+    static std::function<bool()> ButtonRelease();
+    static std::function<bool()> ButtonRelease(sf::Mouse::Button button);
+    static std::function<bool()> ButtonDown();
+    static std::function<bool()> ButtonDown(sf::Mouse::Button button);
+    static std::function<bool()> ButtonUp(sf::Mouse::Button button);
+    static std::function<bool()> MouseMovement();
+    static std::function<bool()> WheelUp();
+    static std::function<bool()> WheelDown();
+    static std::function<bool()> WheelMovement();
+    // The condition refers to the entity, which must outlive it.
+    static std::function<bool()> InEntity(const Entity& entity);
+
+private:
+    static constexpr std::size_t buttonCount_ = 5;
+
+    static bool valid(sf::Mouse::Button button);
+
+    static std::array<bool, buttonCount_> currentState_;
+    static std::array<bool, buttonCount_> lastState_;
+    static Vector<int> currentPos_;
+    static Vector<int> lastPos_;
+    static std::int32_t wheelDelta_;
+    static bool stateChange_;
+};
+
+} // namespace vorn
