@@ -1,0 +1,75 @@
+// The engine's facade, never instantiated: it owns the window, the log and the stack of worlds,
+// and runs the frame loop on the main thread. Only the top world is fed events, updated and
+// drawn; worlds are pushed and popped only between frames.
+#pragma once
+
+#include <Vorn/System/Vector.hpp>
+#include <Vorn/Utility/Logger.hpp>
+#include <Vorn/Utility/observing_ptr.hpp>
+
+#include <memory>
+#include <sstream>
+#include <stack>
+#include <utility>
+
+namespace vorn {
+
+class Window;
+class World;
+
+class Game {
+public:
+    Game() = delete;
+
+    // Opens the window (with an empty caption) and fills the controller list; later calls do
+    // nothing. The window keeps its own frame-rate limit; fps is only recorded.
+    static bool initialize(Vector<unsigned int> size, int fps);
+    // Runs frames until stop(), the window's close button, Alt+F4, or an empty stack with
+    // nothing pending. Returns at once when called while the loop runs.
+    static void run();
+    // The world is pushed at the start of the next frame; a world already pending is destroyed.
+    template <typename T, typename... Args>
+    static observing_ptr<T> makeWorld(Args&&... args);
+    // The top world is popped, and destroyed, at the end of the current frame.
+    static void popWorld();
+    // The current frame still runs to its end.
+    static void stop();
+    static observing_ptr<World> world();
+    // Null before initialize().
+    static std::unique_ptr<Window>& window();
+
+    // One frame's input step: resets the input state, applies every pending window event and
+    // runs the current world's event handler.
+    static void handleEvents();
+    // Draws the current world, then shows the frame and clears the window.
+    static void draw();
+
+    // The statics are built log first and popWorld_ last, and destroyed in reverse: the
+    // pending world, the stack, the window, and the log last of all.
+    static Logger log;
+    // Every character typed since the start, in arrival order.
+    static std::stringstream keystream;
+    // The frame rate given to initialize().
+    static int fps;
+
+private:
+    static void setPendingWorld(std::unique_ptr<World> world);
+
+    static observing_ptr<World> currentWorld_;
+    static std::unique_ptr<Window> window_;
+    static std::stack<std::unique_ptr<World>> worlds_;
+    static std::unique_ptr<World> newWorld_;
+    static bool initialized_;
+    static bool run_;
+    static bool popWorld_;
+};
+
+template <typename T, typename... Args>
+observing_ptr<T> Game::makeWorld(Args&&... args) {
+    auto world = std::make_unique<T>(std::forward<Args>(args)...);
+    const observing_ptr<T> observer(world);
+    setPendingWorld(std::move(world));
+    return observer;
+}
+
+} // namespace vorn

@@ -1,0 +1,51 @@
+// The one operating-system window of the program: an SFML render window with its caption, its
+// size and the colour it is cleared to after each frame. Only one may be open at a time; a
+// window made while another is open stays closed and inert.
+#pragma once
+
+#include <Vorn/System/Vector.hpp>
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Event.hpp>
+
+#include <string>
+
+namespace vorn {
+
+class Window {
+public:
+    Window(Vector<unsigned int> size, std::string caption);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    virtual ~Window();
+
+    // The size last given, not read back from the system.
+    virtual Vector<unsigned int> getSize() const;
+    virtual std::string getCaption() const;
+    // Shows the frame (paced by the frame-rate limit and vertical synchronisation), then clears
+    // the window to the background colour for the next frame.
+    virtual void flipDisplay();
+    virtual sf::RenderWindow& SFMLWindow();
+    virtual void setSize(Vector<unsigned int> size);
+    // Ignored by a window that did not open.
+    virtual void setCaption(std::string caption);
+    virtual void setBackgroundColor(sf::Color color);
+    // Each channel a fraction in [0, 1].
+    virtual void setBackgroundColor(float r, float g, float b, float a);
+    // The window keeps the system's default icon.
+    virtual void setIcon(std::string path);
+
+    bool pollEvent(sf::Event& event);
+
+private:
+    static bool windowExists_;
+
+    sf::RenderWindow renderWindow_;
+    std::string caption_;
+    Vector<unsigned int> size_;
+    bool created_ = false;
+    sf::Color backgroundColor_{0, 0, 0, 255};
+};
+
+} // namespace vorn

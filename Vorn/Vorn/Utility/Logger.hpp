@@ -1,0 +1,49 @@
+// The log: an output stream whose every flush becomes one entry in the log file, stamped with
+// the time since the log was created. Each entry reaches the disk when it is written, so a
+// crash loses nothing that was flushed.
+#pragma once
+
+#include <Vorn/Utility/Timer.hpp>
+
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace vorn {
+
+// Collects the text written to a stream and hands all of it to a callback at each flush.
+class Logger_buf : public std::stringbuf {
+public:
+    using Sink = std::function<void(const std::string&)>;
+
+    explicit Logger_buf(Sink callback);
+
+protected:
+    int sync() override;
+
+private:
+    Sink sink_;
+};
+
+class Logger : public std::ostream {
+public:
+    // Empties an existing file of that name; the first entry is "Log file created".
+    explicit Logger(std::string fileName);
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+    // The last entry is "Closing log file".
+    ~Logger() override;
+
+    // Writes one entry: "[", the elapsed time, "] " and the message unchanged.
+    void log(const std::string& message);
+
+private:
+    std::string fileName_;
+    Timer timer_;
+    std::ofstream file_;
+    Logger_buf buf_;
+};
+
+} // namespace vorn

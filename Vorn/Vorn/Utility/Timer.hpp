@@ -1,0 +1,50 @@
+// A stopwatch on the monotonic clock that can be started, stopped, paused, resumed and shifted.
+// Animations, hits, firing and the log's time stamps are measured with it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+class Timer {
+public:
+    using Clock = std::chrono::steady_clock;
+    using TimePoint = std::chrono::time_point<Clock, std::chrono::nanoseconds>;
+
+    Timer() = default;
+
+    // Restarts from zero whatever the state before.
+    void start();
+    void stop();
+    void pause();
+    void resume();
+    // Grows the elapsed time by d (shrinks it when d is negative); ignored while stopped.
+    void offset(std::chrono::milliseconds d);
+
+    bool isStarted() const;
+    bool isPaused() const;
+
+    std::chrono::nanoseconds getTime() const;
+    // Truncated toward zero, then wrapped to 32 bits.
+    template <typename Unit>
+    std::uint32_t getTime() const;
+    // Hours, minutes and seconds, e.g. "1:2:3.5".
+    std::string getHumanTime() const;
+
+    static void delay(std::chrono::nanoseconds d);
+
+private:
+    TimePoint startTime_{};
+    std::chrono::nanoseconds pausedTime_{0};
+    bool started_ = false;
+    bool paused_ = false;
+};
+
+template <typename Unit>
+std::uint32_t Timer::getTime() const {
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<Unit>(getTime()).count());
+}
+
+} // namespace vorn
