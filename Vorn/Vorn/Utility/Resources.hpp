@@ -1,0 +1,43 @@
+#pragma once
+
+// Loads each asset file once per run and hands out the loaded object by
+// reference, so a texture, sound buffer, music stream or font exists once
+// however many entities copy it.
+
+#include <boost/any.hpp>
+
+#include <string>
+#include <unordered_map>
+
+class Resources {
+public:
+    Resources() = delete;
+
+    // The object stored under `path`, loaded on the first call for that path.
+    // A file that fails to load leaves its empty object cached; asking for a
+    // path under a type other than the one it was first asked for throws
+    // boost::bad_any_cast and leaves the entry as it was.
+    template <typename T>
+    static T& get(const std::string& path);
+
+private:
+    using Cache = std::unordered_map<std::string, boost::any>;
+
+    // Built on first use, so other files' static initialisers may already ask
+    // for resources; destroyed with the other statics at exit.
+    static Cache& resources();
+};
+
+template <typename T>
+T& Resources::get(const std::string& path)
+{
+    Cache& cache = resources();
+    if (const auto found = cache.find(path); found != cache.end())
+        return boost::any_cast<T&>(found->second);
+
+    const auto inserted = cache.emplace(path, T{}).first;
+    T& object = boost::any_cast<T&>(inserted->second);
+    // Loaded in place: a copy would lose the shares that the cache must own.
+    object.loadFromFile(path);
+    return object;
+}
