@@ -1,0 +1,75 @@
+# Shared set-up of scripts/play, scripts/test and scripts/bench: sourced, not run.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+packages=(
+    g++ cmake make pkg-config
+    libsfml-dev libboost-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool x11-utils imagemagick
+    fonts-dejavu-core
+)
+
+# Installs whatever of the project's Debian packages is missing; says nothing when all are there.
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' \
+            || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing missing packages: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq >/dev/null
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+}
+
+# configure_and_build BUILD_DIR [cmake options...]: quiet unless something fails.
+configure_and_build() {
+    local build_dir=$1
+    shift
+    local log
+    log=$(mktemp)
+    if ! { cmake -S "$root" -B "$build_dir" "$@" && cmake --build "$build_dir" -j"$(nproc)"; } >"$log" 2>&1; then
+        cat "$log"
+        rm -f "$log"
+        echo "Build failed." >&2
+        return 1
+    fi
+    rm -f "$log"
+}
+
+xvfb_pid=
+# Starts a private Xvfb on a free display and exports DISPLAY, unless a display is already set.
+ensure_display() {
+    [ -n "${DISPLAY:-}" ] && return 0
+    local displayfile
+    displayfile=$(mktemp)
+    # -displayfd picks a free display and writes its number once the server accepts connections.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$displayfile" 2>/dev/null &
+    xvfb_pid=$!
+    local tries=0
+    until [ -s "$displayfile" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 200 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            echo "Xvfb did not start." >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n1 "$displayfile")"
+    rm -f "$displayfile"
+    trap stop_display EXIT
+}
+
+stop_display() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=
+    fi
+}
