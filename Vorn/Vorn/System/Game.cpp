@@ -1,0 +1,170 @@
+#include <Vorn/System/Game.hpp>
+
+#include <Vorn/System/Controller.hpp>
+#include <Vorn/System/Keyboard.hpp>
+#include <Vorn/System/Mouse.hpp>
+#include <Vorn/System/Window.hpp>
+#include <Vorn/System/World.hpp>
+
+#include <SFML/System/Utf.hpp>
+#include <SFML/Window/Event.hpp>
+
+#include <iterator>
+#include <locale>
+#include <ostream>
+
+namespace vorn {
+
+// Built in this order and destroyed in reverse, all in this one file so that the order holds:
+// at exit the pending world goes first, then the stack, then the window ("Closing Window"),
+// and the log last ("Closing log file").
+Logger Game::log("log.txt");
+std::stringstream Game::keystream;
+observing_ptr<World> Game::currentWorld_;
+std::unique_ptr<Window> Game::window_;
+std::stack<std::unique_ptr<World>> Game::worlds_;
+std::unique_ptr<World> Game::newWorld_;
+int Game::fps = 60;
+bool Game::initialized_ = false;
+bool Game::run_ = false;
+bool Game::popWorld_ = false;
+
+bool Game::initialize(Vector<unsigned int> size, int frameRate) {
+    if (initialized_) {
+        return true;
+    }
+    initialized_ = true;
+    window_ = std::make_unique<Window>(size, "");
+    Controllers::initialize();
+    fps = frameRate;
+    return true;
+}
+
+void Game::run() {
+    if (run_) {
+        return;
+    }
+    run_ = true;
+    log << "Entering game loop" << std::endl;
+    while (run_) {
+        popWorld_ = false;
+        if (newWorld_) {
+            log << "Adding game world to stack" << std::endl;
+            worlds_.push(std::move(newWorld_));
+            worlds_.top()->onAdded();
+        } else if (worlds_.empty()) {
+            log << "No game world" << std::endl;
+            run_ = false;
+            break;
+        }
+        currentWorld_ = observing_ptr<World>(worlds_.top());
+        handleEvents();
+        currentWorld_->update();
+        draw();
+        if (popWorld_) {
+            worlds_.pop();
+        }
+    }
+    log << "Exiting game loop" << std::endl;
+}
+
+void Game::setPendingWorld(std::unique_ptr<World> world) {
+    newWorld_ = std::move(world);
+}
+
+void Game::popWorld() {
+    popWorld_ = true;
+}
+
+void Game::stop() {
+    run_ = false;
+}
+
+observing_ptr<World> Game::world() {
+    return currentWorld_;
+}
+
+std::unique_ptr<Window>& Game::window() {
+    return window_;
+}
+
+void Game::handleEvents() {
+    Keyboard::reset();
+    Mouse::reset();
+    Controllers::reset();
+
+    sf::Event event;
+    while (window_ && window_->pollEvent(event)) {
+        switch (event.type) {
+        case sf::Event::Closed:
+            run_ = false;
+            break;
+        case sf::Event::GainedFocus:
+            draw();
+            break;
+        case sf::Event::TextEntered:
+            // A code point the locale can't represent becomes a zero byte.
+            sf::Utf<32>::encodeAnsi(event.text.unicode, std::ostreambuf_iterator<char>(keystream), 0,
+                                    std::locale());
+            break;
+        case sf::Event::KeyPressed:
+            Keyboard::setKeyPressed(event.key.code);
+            break;
+        case sf::Event::KeyReleased:
+            // Alt+F4 ends the game on the release; that release never reaches the keyboard state.
+            if (event.key.code == sf::Keyboard::F4 && event.key.alt) {
+                run_ = false;
+            } else {
+                Keyboard::setKeyReleased(event.key.code);
+            }
+            break;
+        case sf::Event::MouseWheelMoved:
+            Mouse::setWheelDelta(event.mouseWheel.delta);
+            break;
+        case sf::Event::MouseButtonPressed:
+            Mouse::setButtonPressed(event.mouseButton.button);
+            break;
+        case sf::Event::MouseButtonReleased:
+            Mouse::setButtonReleased(event.mouseButton.button);
+            break;
+        case sf::Event::MouseMoved:
+            Mouse::setPos(event.mouseMove.x, event.mouseMove.y);
+            break;
+        case sf::Event::MouseEntered:
+            Mouse::setEntered();
+            break;
+        case sf::Event::MouseLeft:
+            Mouse::setLeft();
+            break;
+        case sf::Event::JoystickButtonPressed:
+            Controllers::setButton(event.joystickButton.joystickId, event.joystickButton.button, true);
+            break;
+        case sf::Event::JoystickButtonReleased:
+            Controllers::setButton(event.joystickButton.joystickId, event.joystickButton.button, false);
+            break;
+        case sf::Event::JoystickMoved:
+            Controllers::setAxis(event.joystickMove.joystickId, event.joystickMove.axis,
+                                 static_cast<double>(event.joystickMove.position));
+            break;
+        case sf::Event::JoystickConnected:
+            Controllers::setStatus(event.joystickConnect.joystickId, true);
+            break;
+        case sf::Event::JoystickDisconnected:
+            Controllers::setStatus(event.joystickConnect.joystickId, false);
+            break;
+        default:
+            break;
+        }
+    }
+
+    currentWorld_->eventHandler.propagate();
+}
+
+void Game::draw() {
+    currentWorld_->draw();
+    if (window_) {
+        window_->flipDisplay();
+    }
+}
+
+} // namespace vorn

@@ -1,0 +1,96 @@
+#include <Vorn/System/Window.hpp>
+
+#include <Vorn/System/Game.hpp>
+
+#include <SFML/Window/ContextSettings.hpp>
+#include <SFML/Window/VideoMode.hpp>
+#include <SFML/Window/WindowStyle.hpp>
+
+#include <locale>
+#include <ostream>
+#include <utility>
+
+namespace vorn {
+
+bool Window::windowExists_ = false;
+
+Window::Window(Vector<unsigned int> size, std::string caption)
+    : caption_(std::move(caption)), size_(size) {
+    if (windowExists_) {
+        Game::log << "Window already exists" << std::endl;
+        return;
+    }
+    Game::log << "Opening Window" << std::endl;
+
+    sf::ContextSettings settings;
+    settings.depthBits = 0;
+    settings.stencilBits = 0;
+    settings.antialiasingLevel = 4;
+    settings.majorVersion = 2;
+    settings.minorVersion = 0;
+    renderWindow_.create(sf::VideoMode(size_.x, size_.y, sf::VideoMode::getDesktopMode().bitsPerPixel),
+                         sf::String(caption_, std::locale()), sf::Style::Titlebar | sf::Style::Close,
+                         settings);
+    renderWindow_.setFramerateLimit(60);
+    renderWindow_.setVerticalSyncEnabled(true);
+    setBackgroundColor(0, 0, 0, 1);
+
+    created_ = true;
+    windowExists_ = true;
+}
+
+Window::~Window() {
+    if (windowExists_ && created_) {
+        Game::log << "Closing Window" << std::endl;
+        windowExists_ = false;
+    }
+}
+
+Vector<unsigned int> Window::getSize() const {
+    return size_;
+}
+
+std::string Window::getCaption() const {
+    return caption_;
+}
+
+void Window::flipDisplay() {
+    renderWindow_.display();
+    renderWindow_.clear(backgroundColor_);
+}
+
+sf::RenderWindow& Window::SFMLWindow() {
+    return renderWindow_;
+}
+
+void Window::setSize(Vector<unsigned int> size) {
+    renderWindow_.setSize({size.x, size.y});
+    size_ = size;
+}
+
+void Window::setCaption(std::string caption) {
+    if (windowExists_ && created_) {
+        caption_ = std::move(caption);
+        renderWindow_.setTitle(sf::String(caption_, std::locale()));
+    }
+}
+
+void Window::setBackgroundColor(sf::Color color) {
+    backgroundColor_ = color;
+}
+
+void Window::setBackgroundColor(float r, float g, float b, float a) {
+    // Out-of-range fractions keep the low 8 bits of the truncated product.
+    const auto channel = [](float fraction) {
+        return static_cast<sf::Uint8>(static_cast<long long>(fraction * 255.0f));
+    };
+    backgroundColor_ = sf::Color(channel(r), channel(g), channel(b), channel(a));
+}
+
+void Window::setIcon(std::string) {}
+
+bool Window::pollEvent(sf::Event& event) {
+    return renderWindow_.pollEvent(event);
+}
+
+} // namespace vorn
