@@ -10,6 +10,10 @@ namespace vorn {
 SoundEffect::SoundEffect()
     : buffer_(std::make_shared<sf::SoundBuffer>())
 {
+    // The voice always has a buffer, if only an empty one: SFML's assignment
+    // of a voice without a buffer leaves the target's OpenAL source on its
+    // old samples, so a loaded sound assigned an empty one would play on.
+    sound_.setBuffer(*buffer_);
 }
 
 SoundEffect::SoundEffect(std::string path)

@@ -1,0 +1,101 @@
+#include <Vorn/Audio/Music.hpp>
+#include <Vorn/Utility/Resources.hpp>
+
+#include "Support/MediaFiles.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using testing_support::countLogEntries;
+using testing_support::writeSound;
+using Status = sf::SoundSource::Status;
+
+namespace {
+
+constexpr const char* alreadyLoaded = "Music already loaded!";
+
+class MusicTest : public ::testing::Test {
+protected:
+    const std::string tune = writeSound("tune.ogg", 3.0);
+};
+
+TEST_F(MusicTest, LoadsOnceAndLogsEachFurtherLoad) {
+    vorn::Music music;
+    EXPECT_FALSE(music.isLoaded());
+    ASSERT_TRUE(music.load(tune));
+
+    const int before = countLogEntries("log.txt", alreadyLoaded);
+    EXPECT_TRUE(music.loadFromFile(writeSound("other.wav", 0.1)));
+    EXPECT_TRUE(music.load(tune));
+    EXPECT_EQ(countLogEntries("log.txt", alreadyLoaded), before + 2);
+
+    music.play();
+    EXPECT_EQ(music.getStatus(), Status::Playing);
+}
+
+TEST_F(MusicTest, MissingFileIsSilentUnloggedAndMayBeRetried) {
+    const std::string path = testing_support::mediaPath("late.ogg");
+    std::filesystem::remove(path);
+    const int before = countLogEntries("log.txt", alreadyLoaded);
+
+    vorn::Music music(path);
+    EXPECT_FALSE(music.isLoaded());
+    music.play();
+    EXPECT_EQ(music.getStatus(), Status::Stopped);
+
+    writeSound("late.ogg", 3.0);
+    EXPECT_TRUE(music.load(path));
+    music.play();
+    EXPECT_EQ(music.getStatus(), Status::Playing);
+    EXPECT_EQ(countLogEntries("log.txt", alreadyLoaded), before);
+}
+
+TEST_F(MusicTest, CopiesControlTheOneStream) {
+    vorn::Music original(tune);
+    vorn::Music copy = original;
+    vorn::Music assigned;
+    assigned = copy;
+    EXPECT_TRUE(assigned.isLoaded());
+
+    copy.setVolume(30.0f);
+    copy.setLoop(true);
+    EXPECT_FLOAT_EQ(original.getVolume(), 30.0f);
+    EXPECT_FLOAT_EQ(assigned.getVolume(), 30.0f);
+    EXPECT_TRUE(original.getLoop());
+
+    original.play();
+    EXPECT_EQ(copy.getStatus(), Status::Playing);
+    assigned.pause();
+    EXPECT_EQ(original.getStatus(), Status::Paused);
+    copy.play();
+    EXPECT_EQ(assigned.getStatus(), Status::Playing);
+    assigned.stop();
+    EXPECT_EQ(original.getStatus(), Status::Stopped);
+    EXPECT_EQ(copy.getStatus(), Status::Stopped);
+}
+
+TEST_F(MusicTest, StreamOutlivesTheObjectThatOpenedIt) {
+    std::optional<vorn::Music> original(std::in_place, tune);
+    vorn::Music copy = *original;
+    original.reset();
+
+    copy.play();
+    EXPECT_EQ(copy.getStatus(), Status::Playing);
+}
+
+TEST_F(MusicTest, CopyOfTheCachedMusicControlsTheCachedOne) {
+    vorn::Music& cached = Resources::get<vorn::Music>(tune);
+    ASSERT_TRUE(cached.isLoaded());
+    vorn::Music copy = cached;
+
+    copy.setVolume(20.0f);
+    copy.play();
+    EXPECT_FLOAT_EQ(cached.getVolume(), 20.0f);
+    EXPECT_EQ(cached.getStatus(), Status::Playing);
+
+    cached.stop();
+    EXPECT_EQ(copy.getStatus(), Status::Stopped);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include <Vorn/Audio/SoundEffect.hpp>
+
+#include "Support/MediaFiles.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using testing_support::countLogEntries;
+using testing_support::writeSound;
+using Status = sf::SoundSource::Status;
+
+namespace {
+
+constexpr const char* alreadyLoaded = "SoundEffect already loaded!";
+
+class SoundEffectTest : public ::testing::Test {
+protected:
+    // Long enough that it is still playing when the test looks.
+    const std::string shot = writeSound("shot.wav", 2.0);
+};
+
+TEST_F(SoundEffectTest, LoadsOnceAndLogsEachFurtherLoad) {
+    vorn::SoundEffect sound;
+    EXPECT_FALSE(sound.isLoaded());
+    ASSERT_TRUE(sound.load(shot));
+    EXPECT_TRUE(sound.isLoaded());
+
+    const int before = countLogEntries("log.txt", alreadyLoaded);
+    // A second load of another file keeps the first sound.
+    const std::string other = writeSound("other.ogg", 0.1);
+    EXPECT_TRUE(sound.loadFromFile(other));
+    EXPECT_EQ(countLogEntries("log.txt", alreadyLoaded), before + 1);
+
+    sound.play();
+    EXPECT_EQ(sound.getStatus(), Status::Playing);
+}
+
+TEST_F(SoundEffectTest, ConstructorWithPathLoads) {
+    vorn::SoundEffect sound(shot);
+    EXPECT_TRUE(sound.isLoaded());
+    sound.play();
+    EXPECT_EQ(sound.getStatus(), Status::Playing);
+    sound.stop();
+    EXPECT_EQ(sound.getStatus(), Status::Stopped);
+}
+
+TEST_F(SoundEffectTest, MissingFileIsSilentUnloggedAndMayBeRetried) {
+    const std::string path = testing_support::mediaPath("late.wav");
+    std::filesystem::remove(path);
+    const int before = countLogEntries("log.txt", alreadyLoaded);
+
+    vorn::SoundEffect sound;
+    EXPECT_FALSE(sound.load(path));
+    EXPECT_FALSE(sound.isLoaded());
+    sound.play();
+    EXPECT_EQ(sound.getStatus(), Status::Stopped);
+
+    // The failed load left the object unloaded, so once the file exists it loads for real.
+    writeSound("late.wav", 2.0);
+    EXPECT_TRUE(sound.load(path));
+    sound.play();
+    EXPECT_EQ(sound.getStatus(), Status::Playing);
+    EXPECT_EQ(countLogEntries("log.txt", alreadyLoaded), before);
+}
+
+TEST_F(SoundEffectTest, CopiesPlayAtOnceWithTheirOwnSettings) {
+    vorn::SoundEffect original(shot);
+    original.setVolume(40.0f);
+    original.setLoop(true);
+
+    vorn::SoundEffect copy = original;
+    EXPECT_TRUE(copy.isLoaded());
+    EXPECT_FLOAT_EQ(copy.getVolume(), 40.0f);
+    EXPECT_TRUE(copy.getLoop());
+
+    copy.setVolume(75.0f);
+    copy.setLoop(false);
+    EXPECT_FLOAT_EQ(original.getVolume(), 40.0f);
+    EXPECT_TRUE(original.getLoop());
+
+    original.play();
+    copy.play();
+    EXPECT_EQ(original.getStatus(), Status::Playing);
+    EXPECT_EQ(copy.getStatus(), Status::Playing);
+
+    // Each copy has its own voice: stopping one leaves the other sounding.
+    original.stop();
+    EXPECT_EQ(original.getStatus(), Status::Stopped);
+    EXPECT_EQ(copy.getStatus(), Status::Playing);
+}
+
+TEST_F(SoundEffectTest, CopyAssignmentReplacesTheSound) {
+    vorn::SoundEffect loaded(shot);
+    vorn::SoundEffect empty;
+    empty = loaded;
+    EXPECT_TRUE(empty.isLoaded());
+    empty.play();
+    EXPECT_EQ(empty.getStatus(), Status::Playing);
+
+    // A loaded sound assigned an empty one falls silent and may load again.
+    vorn::SoundEffect silent;
+    loaded = silent;
+    EXPECT_FALSE(loaded.isLoaded());
+    loaded.play();
+    EXPECT_EQ(loaded.getStatus(), Status::Stopped);
+    EXPECT_EQ(empty.getStatus(), Status::Playing);
+}
+
+TEST_F(SoundEffectTest, SamplesOutliveTheObjectTheyWereLoadedBy) {
+    std::optional<vorn::SoundEffect> original(std::in_place, shot);
+    vorn::SoundEffect copy = *original;
+    original.reset();
+
+    copy.play();
+    EXPECT_EQ(copy.getStatus(), Status::Playing);
+}
+
+TEST_F(SoundEffectTest, PositionStaysAtTheOrigin) {
+    vorn::SoundEffect sound(shot);
+    sound.play();
+    EXPECT_EQ(sound.getPosition(), vorn::Vector<float>(0.0f, 0.0f));
+}
+
+} // namespace

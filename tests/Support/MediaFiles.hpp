@@ -1,0 +1,82 @@
+// Small pictures and sounds written by the tests themselves, so that media tests
+// depend on no game asset. Files go under a folder of the test's working directory.
+#pragma once
+
+#include <SFML/Audio/OutputSoundFile.hpp>
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Image.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+inline std::string mediaPath(const std::string& name) {
+    std::filesystem::create_directories("test-media");
+    return "test-media/" + name;
+}
+
+// A picture whose every pixel is colour(x, y).
+inline std::string writePicture(const std::string& name, unsigned width, unsigned height,
+                                const std::function<sf::Color(unsigned, unsigned)>& colour) {
+    sf::Image picture;
+    picture.create(width, height);
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < width; ++x) {
+            picture.setPixel(x, y, colour(x, y));
+        }
+    }
+    const std::string path = mediaPath(name);
+    if (!picture.saveToFile(path)) {
+        throw std::runtime_error("cannot write test picture " + path);
+    }
+    return path;
+}
+
+inline std::string writePicture(const std::string& name, unsigned width, unsigned height,
+                                sf::Color colour = sf::Color::White) {
+    return writePicture(name, width, height, [colour](unsigned, unsigned) { return colour; });
+}
+
+// A quiet sine tone; the format (wav or ogg) follows the name's extension.
+inline std::string writeSound(const std::string& name, double seconds, unsigned channels = 2,
+                              unsigned sampleRate = 22050) {
+    const std::string path = mediaPath(name);
+    const auto frames = static_cast<std::size_t>(seconds * sampleRate);
+    std::vector<std::int16_t> samples(frames * channels);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        const double wave = std::sin(2.0 * 3.141592653589793 * 440.0 * frame / sampleRate);
+        for (unsigned channel = 0; channel < channels; ++channel) {
+            samples[frame * channels + channel] = static_cast<std::int16_t>(4000.0 * wave);
+        }
+    }
+    sf::OutputSoundFile file;
+    if (!file.openFromFile(path, sampleRate, channels)) {
+        throw std::runtime_error("cannot write test sound " + path);
+    }
+    file.write(samples.data(), samples.size());
+    return path;
+}
+
+// The number of entries of the log file that carry exactly `message`.
+inline int countLogEntries(const std::string& logPath, const std::string& message) {
+    std::ifstream file(logPath);
+    int count = 0;
+    std::string line;
+    while (std::getline(file, line)) {
+        // An entry reads "[h:m:s] message".
+        const auto stamp = line.find("] ");
+        if (stamp != std::string::npos && line.substr(stamp + 2) == message) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace testing_support
