@@ -50,12 +50,15 @@ public:
 
     // Gives this image its own pixels and texture, keeping its clip.
     void makeUnique();
+    // Pixel coordinates outside the picture throw std::out_of_range.
     sf::Color getPixel(Vector<unsigned> pos) const;
     void setPixel(Vector<unsigned> pos, sf::Color colour);
     void fillColor(sf::Color from, sf::Color to);
     void setColorAlpha(sf::Color colour, std::uint8_t alpha);
 
 private:
+    // Throws std::out_of_range naming `pos` when it lies outside the pixel copy.
+    void checkPixel(Vector<unsigned> pos, const char* operation) const;
     void uploadPixels();
 
     bool loaded_ = false;

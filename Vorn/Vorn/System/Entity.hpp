@@ -78,6 +78,7 @@ public:
                                                     std::function<void()> effect);
 
 private:
+    // An entity whose hit box was never set takes the size of its first graphic.
     void fitHitboxTo(const Graphic& firstGraphic);
 
     Rect<double> hitbox_{0.0, 0.0, 0.0, 0.0};

@@ -1,0 +1,54 @@
+#include <Vorn/Graphics/Graphic.hpp>
+
+#include <Vorn/System/Camera.hpp>
+
+#include <SFML/Graphics/Transformable.hpp>
+
+namespace vorn {
+
+namespace {
+
+Vector<float> timesEach(Vector<float> a, Vector<float> b) { return {a.x * b.x, a.y * b.y}; }
+
+} // namespace
+
+void Graphic::setRelativeToParent(bool relative) { relativeToParent_ = relative; }
+
+bool Graphic::isRelativeToParent() const { return relativeToParent_; }
+
+void Graphic::setVisible(bool visible) { visible_ = visible; }
+
+bool Graphic::isVisible() const { return visible_; }
+
+void Graphic::centreOrigin() { setOrigin(getSize() / 2.0f); }
+
+void Graphic::transform(const Graphic* graphic, Vector<float> parentPos, float parentRotation,
+                        const Camera& camera, sf::Transformable& target) {
+    Vector<float> pos = graphic->getPos();
+    float rotation = graphic->getRotation();
+    // Only the parent's position and rotation carry over; its origin and scale are its own.
+    if (graphic->isRelativeToParent()) {
+        pos = pos.rotate(parentRotation) + parentPos;
+        rotation += parentRotation;
+    }
+
+    const Vector<float> cameraOrigin = camera.getOrigin();
+    const Vector<float> cameraScale = camera.getScale();
+    const float cameraRotation = camera.getRotation();
+    const Vector<float> scaledCameraPos = timesEach(camera.getPos(), cameraScale);
+
+    // Turn and zoom about the camera's origin (the middle of the window), then shift by the
+    // camera's position so that it is the world point at the window's top-left corner.
+    Vector<float> screen = timesEach((pos - cameraOrigin).rotate(cameraRotation), cameraScale);
+    screen = screen - scaledCameraPos.rotate(cameraRotation);
+    screen = screen + cameraOrigin;
+
+    const Vector<float> scale = timesEach(graphic->getScale(), cameraScale);
+    const Vector<float> origin = graphic->getOrigin();
+    target.setScale(scale.x, scale.y);
+    target.setPosition(screen.x, screen.y);
+    target.setRotation(rotation + cameraRotation);
+    target.setOrigin(origin.x, origin.y);
+}
+
+} // namespace vorn

@@ -1,0 +1,221 @@
+#include <Vorn/System/Entity.hpp>
+
+#include <Vorn/Graphics/Image.hpp>
+#include <Vorn/System/Camera.hpp>
+#include <Vorn/System/Game.hpp>
+#include <Vorn/System/Window.hpp>
+#include <Vorn/System/World.hpp>
+
+#include <boost/range/algorithm/find.hpp>
+#include <boost/range/algorithm/find_if.hpp>
+
+#include <cmath>
+#include <ostream>
+#include <stdexcept>
+
+namespace vorn {
+
+Entity::Entity(Vector<float> pos) : Transformable(pos, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}) {}
+
+Entity::Entity(const std::string& imagePath) : Entity(Vector<float>{0.0f, 0.0f}) {
+    makeGraphic<Image>(imagePath);
+}
+
+Entity::Entity(Vector<float> pos, const std::string& imagePath) : Entity(pos) {
+    makeGraphic<Image>(imagePath);
+}
+
+Entity::~Entity() = default;
+
+void Entity::update() {}
+
+void Entity::draw(const Camera& camera) {
+    for (const auto& graphic : graphics_) {
+        if (graphic->isVisible()) {
+            graphic->draw(getTransform(), camera);
+        }
+    }
+}
+
+bool Entity::moveBy(Vector<float> displacement, std::function<bool()> stop) {
+    Vector<float> left = displacement;
+    while (true) {
+        // Fractions of a pixel are never applied.
+        if (std::fabs(std::trunc(left.x)) < 1.0f && std::fabs(std::trunc(left.y)) < 1.0f) {
+            return true;
+        }
+        const Vector<float> start = getPos();
+
+        if (left.x >= 1.0f) {
+            setPos(getPos() + Vector<float>{1.0f, 0.0f});
+            left.x -= 1.0f;
+        } else if (left.x <= -1.0f) {
+            setPos(getPos() + Vector<float>{-1.0f, 0.0f});
+            left.x += 1.0f;
+        }
+        if (stop()) {
+            setPos(start);
+        }
+
+        if (left.y >= 1.0f) {
+            setPos(getPos() + Vector<float>{0.0f, 1.0f});
+            left.y -= 1.0f;
+        } else if (left.y <= -1.0f) {
+            setPos(getPos() + Vector<float>{0.0f, -1.0f});
+            left.y += 1.0f;
+        }
+        // Going back to the pass's start also undoes a horizontal step that was allowed.
+        if (stop()) {
+            setPos(start);
+        }
+
+        if (getPos() == start) {
+            return false;
+        }
+    }
+}
+
+void Entity::moveBy(Vector<float> displacement) { setPos(getPos() + displacement); }
+
+void Entity::setHitbox(Rect<double> hitbox) { hitbox_ = hitbox; }
+
+void Entity::onAdded() {}
+
+void Entity::onRemoved() {}
+
+bool Entity::offScreen() const {
+    const Vector<float> pos = getPos();
+    const Vector<float> size = getGraphic(0)->getSize();
+    const Vector<float> window(Game::window()->getSize());
+    return pos.y + size.y < 0.0f || pos.y > window.y || pos.x + size.x < 0.0f ||
+           pos.x > window.x;
+}
+
+bool Entity::onScreen() const {
+    const Vector<float> pos = getPos();
+    const Vector<float> size = getGraphic(0)->getSize();
+    const Vector<float> window(Game::window()->getSize());
+    return 0.0f <= pos.y && pos.y + size.y <= window.y && 0.0f <= pos.x &&
+           pos.x + size.x <= window.x;
+}
+
+bool Entity::partOffScreen() const { return !onScreen() && !offScreen(); }
+
+observing_ptr<World> Entity::getWorld() const {
+    if (!world_) {
+        throw std::runtime_error("Entity World pointer is null (try Entity::onAdded)");
+    }
+    return world_;
+}
+
+void Entity::setWorld(observing_ptr<World> world) { world_ = world; }
+
+const Rect<double>& Entity::getHitbox() const { return hitbox_; }
+
+int Entity::getLayer() const { return layer_; }
+
+void Entity::setLayer(int layer) { layer_ = layer; }
+
+void Entity::remove() { removed_ = true; }
+
+bool Entity::isRemoved() const { return removed_; }
+
+void Entity::setType(std::string type) { types_ = {std::move(type)}; }
+
+void Entity::addType(std::string type) {
+    if (type.empty() || boost::range::find(types_, type) != types_.end()) {
+        return;
+    }
+    types_.push_back(std::move(type));
+}
+
+const std::vector<std::string>& Entity::getTypes() const { return types_; }
+
+void Entity::insertGraphic(std::unique_ptr<Graphic> graphic) {
+    if (!graphic) {
+        Game::log << "Warning: You can't add a null graphic." << std::endl;
+        return;
+    }
+    const observing_ptr<Graphic> added(graphic);
+    const auto same = [&added](const std::unique_ptr<Graphic>& owned) { return added == owned; };
+    if (boost::range::find_if(graphics_, same) != graphics_.end()) {
+        // The list already owns this object: a second owner must not delete it under the list.
+        static_cast<void>(graphic.release());
+        throw std::invalid_argument("insertGraphic: this graphic is already in the entity's list");
+    }
+    fitHitboxTo(*graphic);
+    graphics_.push_back(std::move(graphic));
+}
+
+const std::unique_ptr<Graphic>& Entity::getGraphic(unsigned int index) const {
+    if (index >= graphics_.size()) {
+        throw std::invalid_argument("getGraphic called with invalid index");
+    }
+    return graphics_[index];
+}
+
+std::vector<std::unique_ptr<Graphic>>& Entity::getGraphicList() { return graphics_; }
+
+void Entity::clearGraphics() { graphics_.clear(); }
+
+std::vector<observing_ptr<Entity>> Entity::collide(std::vector<std::string> types) {
+    const auto carriesWanted = [&types](const Entity& other) {
+        if (other.types_.empty()) {
+            return false;
+        }
+        if (types.empty()) {
+            return true;
+        }
+        for (const auto& type : other.types_) {
+            if (boost::range::find(types, type) != types.end()) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    struct Edges {
+        double left, top, right, bottom;
+    };
+    const auto edges = [](const Entity& entity) {
+        const Vector<double> pos(entity.getPos());
+        const double left = entity.hitbox_.x + pos.x;
+        const double top = entity.hitbox_.y + pos.y;
+        return Edges{left, top, left + entity.hitbox_.w, top + entity.hitbox_.h};
+    };
+    const Edges mine = edges(*this);
+
+    std::vector<observing_ptr<Entity>> hits;
+    for (const auto& owned : getWorld()->getEntities()) {
+        const Entity& other = *owned;
+        if (&other == this || !carriesWanted(other)) {
+            continue;
+        }
+        const Edges theirs = edges(other);
+        // Boxes that only touch along an edge or at a corner collide.
+        if (mine.left <= theirs.right && mine.top <= theirs.bottom && theirs.left <= mine.right &&
+            theirs.top <= mine.bottom) {
+            hits.emplace_back(owned);
+        }
+    }
+    return hits;
+}
+
+std::vector<observing_ptr<Entity>> Entity::collide(const std::string& type) {
+    return collide(std::vector<std::string>{type});
+}
+
+observing_ptr<EventHandler::Connection> Entity::connect(std::function<bool()> condition,
+                                                        std::function<void()> effect) {
+    connections_.push_back(getWorld()->eventHandler.connect(std::move(condition), std::move(effect)));
+    return observing_ptr<EventHandler::Connection>(connections_.back());
+}
+
+void Entity::fitHitboxTo(const Graphic& firstGraphic) {
+    if (hitbox_ == Rect<double>{0.0, 0.0, 0.0, 0.0} && graphics_.empty()) {
+        const Vector<double> size(firstGraphic.getSize());
+        setHitbox({0.0, 0.0, size.x, size.y});
+    }
+}
+
+} // namespace vorn
