@@ -1,0 +1,11 @@
+#include "Space/MainMenuBackground.hpp"
+
+#include <Vorn/Graphics/Image.hpp>
+
+MainMenuBackground::MainMenuBackground()
+    : vorn::Entity(vorn::Vector<float>(0.0F, 0.0F))
+{
+    makeGraphic<vorn::Image>(picturePath);
+}
+
+MainMenuBackground::~MainMenuBackground() = default;
