@@ -1,3 +1,4 @@
+#include <Vorn/Graphics/Image.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/Game.hpp>
@@ -159,6 +160,29 @@ TEST_F(WorldTest, DrawsByLayerStablyAndThenUpdatesInThatOrder) {
     journal.clear();
     world->draw();
     EXPECT_EQ(journal, (Journal{"low draw", "high draw", "a draw", "b draw", "c draw"}));
+}
+
+TEST_F(WorldTest, HigherLayersAndLaterArrivalsArePaintedOnTop) {
+    using testing_support::makePicture;
+    const auto paint = [this](vorn::Vector<float> pos, sf::Color colour, int layer) {
+        const std::string name = "square" + std::to_string(colour.toInteger()) + ".png";
+        world->makeEntity<vorn::Entity>(pos, makePicture(name, 4, 4, colour))->setLayer(layer);
+    };
+    // Default camera: world points are window pixels.
+    paint({10, 10}, sf::Color::Red, 1);
+    paint({12, 10}, sf::Color::Blue, 0);
+    paint({30, 10}, sf::Color::Green, 0);
+    paint({32, 10}, sf::Color::Yellow, 0);
+    world->update();
+    testing_support::clearWindow();
+
+    world->draw();
+    const sf::Image screen = testing_support::captureWindow();
+
+    EXPECT_EQ(screen.getPixel(13, 11), sf::Color::Red) << "layer 1 lies over layer 0";
+    EXPECT_EQ(screen.getPixel(14, 11), sf::Color::Blue);
+    EXPECT_EQ(screen.getPixel(33, 11), sf::Color::Yellow) << "the later of one layer lies on top";
+    EXPECT_EQ(screen.getPixel(31, 11), sf::Color::Green);
 }
 
 TEST_F(WorldTest, EntityRemovedInItsOwnUpdateIsGoneBeforeTheDraw) {

@@ -1,0 +1,279 @@
+#include <Vorn/Graphics/Image.hpp>
+#include <Vorn/System/Camera.hpp>
+#include <Vorn/System/Entity.hpp>
+#include <Vorn/System/Game.hpp>
+#include <Vorn/System/World.hpp>
+
+#include "Support/Scene.hpp"
+#include "Support/VornPrinters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using testing_support::captureWindow;
+using testing_support::makePicture;
+using vorn::Rect;
+using vorn::Vector;
+
+const sf::Color red = sf::Color::Red;
+const sf::Color blue = sf::Color::Blue;
+const sf::Color black = sf::Color::Black;
+
+class ImageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing_support::openGameWindow(); }
+    void SetUp() override { testing_support::clearWindow(); }
+};
+
+TEST_F(ImageTest, FreshImageShowsItsWholePicture) {
+    vorn::Image image(makePicture("fresh.png", 64, 48, red));
+
+    EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{64, 48}));
+    EXPECT_EQ(image.getClip(), (Rect<unsigned int>{0, 0, 64, 48}));
+    EXPECT_EQ(image.getSize(), (Vector<float>{64, 48}));
+    image.centreOrigin();
+    EXPECT_EQ(image.getOrigin(), (Vector<float>{32, 24}));
+}
+
+TEST_F(ImageTest, ClipByIndexPicksAFrameOfTheGrid) {
+    struct Case {
+        const char* what;
+        Vector<unsigned int> texture; // 0 x 0: a picture that failed to load
+        Vector<unsigned int> frame;
+        std::uint32_t index;
+        Vector<unsigned int> spacing;
+        Rect<unsigned int> region;
+        Rect<unsigned int> clip;
+    };
+    const Case cases[] = {
+        {"plain grid", {128, 64}, {32, 32}, 5, {0, 0}, {0, 0, 0, 0}, {32, 32, 32, 32}},
+        {"spaced grid, last column needs no spacing", {100, 40}, {30, 30}, 2, {4, 4}, {0, 0, 0, 0},
+         {68, 0, 30, 30}},
+        {"spaced grid wraps after three columns", {100, 40}, {30, 30}, 3, {4, 4}, {0, 0, 0, 0},
+         {0, 34, 30, 30}},
+        {"ship sheet, 16 x 20 frames one pixel apart", {50, 41}, {16, 20}, 3, {1, 1}, {0, 0, 0, 0},
+         {0, 21, 16, 20}},
+        {"region shifts the grid", {128, 64}, {32, 32}, 2, {0, 0}, {10, 20, 0, 0}, {74, 20, 32, 32}},
+        {"region counts columns from its own corner", {128, 64}, {32, 32}, 3, {0, 0}, {10, 20, 0, 0},
+         {10, 52, 32, 32}},
+        {"region width overrides the frame's", {128, 64}, {32, 32}, 1, {0, 0}, {0, 0, 16, 0},
+         {32, 0, 16, 32}},
+        {"region height overrides the frame's", {128, 64}, {32, 32}, 1, {0, 0}, {0, 0, 0, 8},
+         {32, 0, 32, 8}},
+        {"rows are not bounded", {128, 64}, {32, 32}, 9, {0, 0}, {0, 0, 0, 0}, {32, 64, 32, 32}},
+        {"corner on the right edge holds one column", {128, 64}, {32, 32}, 2, {0, 0}, {128, 0, 0, 0},
+         {128, 64, 32, 32}},
+        {"texture narrower than a frame holds one column", {10, 10}, {16, 20}, 3, {1, 1}, {0, 0, 0, 0},
+         {0, 63, 16, 20}},
+        {"missing picture holds one column", {0, 0}, {16, 20}, 2, {1, 1}, {0, 0, 0, 0},
+         {0, 42, 16, 20}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.texture.x == 0 ? "never-written.png"
+                                                  : makePicture("grid.png", c.texture.x, c.texture.y, red);
+        vorn::Image image(path);
+        ASSERT_EQ(image.getTextureSize(), c.texture) << c.what;
+
+        image.setClipByIndex(c.frame, c.index, c.spacing, c.region);
+
+        EXPECT_EQ(image.getClip(), c.clip) << c.what;
+    }
+}
+
+TEST_F(ImageTest, ClipByIndexRefusesARegionOutsideTheTexture) {
+    vorn::Image image(makePicture("sheet.png", 128, 64, red));
+    image.setClip({1, 2, 3, 4});
+
+    for (const Rect<unsigned int> region : {Rect<unsigned int>{129, 0, 0, 0}, Rect<unsigned int>{0, 65, 0, 0}}) {
+        try {
+            image.setClipByIndex({32, 32}, 0, {0, 0}, region);
+            ADD_FAILURE() << "region at (" << region.x << ", " << region.y << ") was accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), "subClip bounds outside texture");
+        }
+        EXPECT_EQ(image.getClip(), (Rect<unsigned int>{1, 2, 3, 4}));
+    }
+}
+
+TEST_F(ImageTest, ClipByIndexRefusesAFrameWithAZeroSide) {
+    struct Case {
+        Vector<unsigned int> frame;
+        const char* named;
+    };
+    const Case cases[] = {{{0, 32}, "(0, 32)"}, {{32, 0}, "(32, 0)"}, {{0, 0}, "(0, 0)"}};
+    for (const std::string& path : {makePicture("sheet.png", 128, 64, red), std::string("absent.png")}) {
+        for (const Case& c : cases) {
+            vorn::Image image(path);
+            image.setClip({1, 2, 3, 4});
+            try {
+                image.setClipByIndex(c.frame, 3, {1, 1}, {0, 0, 0, 0});
+                ADD_FAILURE() << "frame " << c.named << " was accepted on " << path;
+            } catch (const std::invalid_argument& error) {
+                EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos)
+                    << "message names the frame size: " << error.what();
+            }
+            EXPECT_EQ(image.getClip(), (Rect<unsigned int>{1, 2, 3, 4})) << c.named << " on " << path;
+        }
+    }
+}
+
+// An animated entity whose sheet is missing: the game goes on, frame after frame.
+class MissingSheetWorld : public vorn::World {
+public:
+    MissingSheetWorld() {
+        auto ship = makeEntity<vorn::Entity>(Vector<float>{100.0f, 100.0f});
+        sheet_ = ship->makeGraphic<vorn::Image>("assets/graphics/not-there.png");
+    }
+    void update() override {
+        sheet_->setClipByIndex({16, 20}, frames, {1, 1}, {0, 0, 0, 0});
+        World::update();
+        if (++frames == 3) {
+            vorn::Game::popWorld();
+            vorn::Game::stop();
+        }
+    }
+    static inline std::uint32_t frames = 0;
+
+private:
+    vorn::observing_ptr<vorn::Image> sheet_;
+};
+
+TEST_F(ImageTest, MissingSpriteSheetNeverStopsTheGame) {
+    vorn::Game::makeWorld<MissingSheetWorld>();
+    vorn::Game::run();
+    EXPECT_EQ(MissingSheetWorld::frames, 3u);
+}
+
+TEST_F(ImageTest, MissingPictureIsEmptyAndALaterLoadTriesAgain) {
+    const std::string path = "appears-later.png";
+    std::remove(path.c_str());
+
+    vorn::Image image(path);
+    EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{0, 0}));
+    EXPECT_EQ(image.getSize(), (Vector<float>{0, 0}));
+    image.draw(vorn::Transform(), vorn::Camera());
+
+    makePicture(path, 6, 4, red);
+    image.load(path);
+
+    EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{6, 4}));
+    EXPECT_EQ(image.getClip(), (Rect<unsigned int>{0, 0, 6, 4})) << "the retry shows the whole picture";
+}
+
+TEST_F(ImageTest, LoadingAgainAfterASuccessChangesNothing) {
+    vorn::Image image(makePicture("first.png", 8, 8, red));
+    image.setClip({2, 2, 4, 4});
+
+    image.loadFromFile(makePicture("second.png", 16, 16, blue));
+
+    EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{8, 8}));
+    EXPECT_EQ(image.getClip(), (Rect<unsigned int>{2, 2, 4, 4}));
+    EXPECT_EQ(image.getPixel({0, 0}), red);
+}
+
+TEST_F(ImageTest, DrawsItsClipThroughTheCameraOntoTheWindow) {
+    // Left half red, right half blue; the clip shows only the blue half.
+    vorn::World world;
+    auto entity = world.makeEntity<vorn::Entity>(Vector<float>{100.0f, 50.0f});
+    auto image = entity->makeGraphic<vorn::Image>(
+        makePicture("halves.png", 4, 2, [](unsigned int x, unsigned int) { return x < 2 ? red : blue; }));
+    image->setClip({2, 0, 2, 2});
+    world.camera.setPos({50.0f, 20.0f});
+    world.update();
+
+    world.draw();
+    const sf::Image screen = captureWindow();
+
+    EXPECT_EQ(screen.getPixel(50, 30), blue);
+    EXPECT_EQ(screen.getPixel(51, 31), blue);
+    EXPECT_EQ(screen.getPixel(52, 30), black);
+    EXPECT_EQ(screen.getPixel(49, 30), black);
+    EXPECT_EQ(screen.getPixel(50, 32), black);
+}
+
+TEST_F(ImageTest, CopiesShareTheirPixelsUntilMadeUnique) {
+    vorn::Image original(makePicture("shared.png", 2, 2, red));
+    original.setClip({0, 0, 1, 1});
+    vorn::Image copy(original);
+    vorn::Image assigned;
+    assigned = original;
+
+    copy.setPixel({0, 0}, blue);
+    EXPECT_EQ(original.getPixel({0, 0}), blue);
+    EXPECT_EQ(assigned.getPixel({0, 0}), blue);
+    // The shared texture took the change too.
+    original.draw(vorn::Transform(), vorn::Camera());
+    EXPECT_EQ(captureWindow().getPixel(0, 0), blue);
+
+    copy.makeUnique();
+    copy.setPixel({0, 0}, sf::Color::Green);
+    EXPECT_EQ(copy.getPixel({0, 0}), sf::Color::Green);
+    EXPECT_EQ(original.getPixel({0, 0}), blue);
+    EXPECT_EQ(copy.getClip(), (Rect<unsigned int>{0, 0, 1, 1})) << "making unique keeps the clip";
+
+    testing_support::clearWindow();
+    original.draw(vorn::Transform(), vorn::Camera());
+    copy.draw(vorn::Transform({10.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}), vorn::Camera());
+    const sf::Image screen = captureWindow();
+    EXPECT_EQ(screen.getPixel(0, 0), blue);
+    EXPECT_EQ(screen.getPixel(10, 0), sf::Color::Green);
+}
+
+TEST_F(ImageTest, ColourOperationsChangeMatchingPixelsOnly) {
+    const auto pattern = [](unsigned int x, unsigned int y) { return (x + y) % 2 == 0 ? red : blue; };
+    vorn::Image image(makePicture("checks.png", 3, 2, pattern));
+
+    image.fillColor(red, sf::Color::Yellow);
+    image.setColorAlpha(blue, 40);
+
+    for (unsigned int y = 0; y < 2; ++y) {
+        for (unsigned int x = 0; x < 3; ++x) {
+            const sf::Color expected = pattern(x, y) == red ? sf::Color::Yellow : sf::Color(0, 0, 255, 40);
+            EXPECT_EQ(image.getPixel({x, y}), expected) << x << ", " << y;
+        }
+    }
+    image.draw(vorn::Transform(), vorn::Camera());
+    EXPECT_EQ(captureWindow().getPixel(0, 0), sf::Color::Yellow) << "the texture was updated";
+}
+
+TEST_F(ImageTest, PixelOutsideThePictureIsRefused) {
+    vorn::Image image(makePicture("tiny.png", 3, 2, red));
+    vorn::Image missing("nowhere.png");
+
+    try {
+        static_cast<void>(image.getPixel({3, 0}));
+        ADD_FAILURE() << "pixel (3, 0) of a 3 x 2 picture was read";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(), "getPixel: pixel (3, 0) lies outside the picture of size (3, 2)");
+    }
+    EXPECT_THROW(image.setPixel({0, 2}, blue), std::out_of_range);
+    EXPECT_THROW(static_cast<void>(missing.getPixel({0, 0})), std::out_of_range);
+    EXPECT_EQ(image.getPixel({2, 1}), red);
+}
+
+TEST_F(ImageTest, SizeFollowsTheLastDrawnScaleAndRotation) {
+    vorn::Image image(makePicture("sized.png", 64, 48, red));
+
+    image.setSize({32.0f, 96.0f});
+    EXPECT_EQ(image.getSize(), (Vector<float>{32, 96}));
+
+    image.draw(vorn::Transform(), vorn::Camera());
+    EXPECT_EQ(image.getSize(), (Vector<float>{64, 48})) << "the draw replaced setSize's scale";
+
+    vorn::Camera zoomed;
+    zoomed.setScale(2.0f);
+    image.draw(vorn::Transform(), zoomed);
+    EXPECT_EQ(image.getSize(), (Vector<float>{128, 96}));
+
+    image.setRotation(90.0f);
+    image.draw(vorn::Transform(), vorn::Camera());
+    EXPECT_NEAR(image.getSize().x, 48.0f, 1e-3);
+    EXPECT_NEAR(image.getSize().y, 64.0f, 1e-3);
+}
+
+} // namespace
