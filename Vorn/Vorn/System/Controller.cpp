@@ -162,10 +162,8 @@ std::function<bool()> Controller::ButtonUp(unsigned button) const {
 }
 
 std::function<bool()> Controller::AxisMoved(unsigned axis, double threshold) const {
-    return [this, axis, threshold] {
-        const double change = axisDelta(axis);
-        return std::abs(change) > threshold;
-    };
+    // An axis without state never moves, whatever the threshold.
+    return [this, axis, threshold] { return axis < axisCount && std::abs(axisDelta(axis)) > threshold; };
 }
 
 std::function<bool()> Controller::ButtonPress(Button button) const {
