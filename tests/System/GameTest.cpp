@@ -1,0 +1,471 @@
+// The facade's frame loop on the real window: the order of a frame, the world stack's deferred
+// pushes and pops, the ways the loop ends, the events of the window applied to the input state,
+// and the log that a whole run leaves behind.
+#include "Support/LogFile.hpp"
+#include "Support/LoopWorld.hpp"
+
+#include <Vorn/System/Controller.hpp>
+#include <Vorn/System/Game.hpp>
+#include <Vorn/System/Keyboard.hpp>
+#include <Vorn/System/Mouse.hpp>
+#include <Vorn/System/Window.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Support/WindowEvents.hpp"
+
+namespace {
+
+using testing_support::Journal;
+using testing_support::LoopWorld;
+using testing_support::logMessages;
+using Lines = std::vector<std::string>;
+
+void openWindow() {
+    vorn::Game::initialize({320, 240}, 60);
+}
+
+std::shared_ptr<Journal> newJournal() {
+    return std::make_shared<Journal>();
+}
+
+// The messages logged from the given index on.
+Lines messagesFrom(std::size_t first) {
+    const Lines all = logMessages();
+    return first < all.size() ? Lines(all.begin() + static_cast<long>(first), all.end()) : Lines{};
+}
+
+// Tests that look at the whole log or the first window need a process of their own, as ctest
+// gives each case; run together in one process they would see earlier tests' traces.
+#define REQUIRE_FRESH_PROCESS()                                                                   \
+    if (vorn::Game::window()) {                                                                   \
+        GTEST_SKIP() << "needs a process in which no earlier test opened the window";             \
+    }
+
+TEST(GameLoop, RunWithNoWorldLogsAndReturns) {
+    REQUIRE_FRESH_PROCESS();
+    vorn::Game::run();
+    EXPECT_EQ(logMessages(), (Lines{"Log file created", "Entering game loop", "No game world",
+                                    "Exiting game loop"}));
+    EXPECT_FALSE(vorn::Game::world());
+}
+
+TEST(GameLoop, FrameAppliesEventsThenUpdatesThenDraws) {
+    openWindow();
+    const std::size_t logStart = logMessages().size();
+    auto journal = newJournal();
+    vorn::observing_ptr<vorn::World> worldInUpdate;
+    auto world = vorn::Game::makeWorld<LoopWorld>("A", journal, [&](LoopWorld& self) {
+        worldInUpdate = vorn::Game::world();
+        if (self.frame() == 2) {
+            vorn::Game::stop();
+        }
+    });
+    world->connect([] { return true; }, [journal] { journal->write("A:effect"); });
+
+    vorn::Game::run();
+
+    // stop() in the second update still lets that frame draw.
+    EXPECT_EQ(journal->frames(), (Lines{"A:added", "A:effect", "A:update", "A:draw", "A:effect",
+                                     "A:update", "A:draw"}));
+    EXPECT_FALSE(world->worldWhenAdded) << "the first world's onAdded() runs before it is current";
+    EXPECT_EQ(worldInUpdate, world.get());
+    EXPECT_EQ(messagesFrom(logStart),
+              (Lines{"Entering game loop", "Adding game world to stack", "Exiting game loop"}));
+}
+
+TEST(GameLoop, OnlyTheLastOfTwoPendingWorldsIsPushed) {
+    openWindow();
+    auto journal = newJournal();
+    // Before the loop runs...
+    vorn::Game::makeWorld<LoopWorld>("X", journal);
+    EXPECT_FALSE(journal->has("X:destroyed"));
+    vorn::Game::makeWorld<LoopWorld>("A", journal, [journal](LoopWorld& self) {
+        // ...and within one frame.
+        if (self.frame() == 1) {
+            vorn::Game::makeWorld<LoopWorld>("B", journal);
+            vorn::Game::makeWorld<LoopWorld>("C", journal, [](LoopWorld&) { vorn::Game::stop(); });
+            journal->write("second makeWorld returned");
+        }
+    });
+    EXPECT_EQ(journal->frames(), (Lines{"X:destroyed"}));
+
+    vorn::Game::run();
+
+    EXPECT_EQ(journal->frames(), (Lines{"X:destroyed", "A:added", "A:update", "B:destroyed",
+                                     "second makeWorld returned", "A:draw", "C:added", "C:update",
+                                     "C:draw"}));
+}
+
+TEST(GameLoop, PoppedWorldIsDrawnThenDestroyedAndAnEmptyStackEndsTheLoop) {
+    openWindow();
+    const std::size_t logStart = logMessages().size();
+    auto journal = newJournal();
+    vorn::Game::makeWorld<LoopWorld>("A", journal, [](LoopWorld&) { vorn::Game::popWorld(); });
+
+    vorn::Game::run();
+
+    EXPECT_EQ(journal->frames(), (Lines{"A:added", "A:update", "A:draw", "A:destroyed"}));
+    EXPECT_EQ(messagesFrom(logStart), (Lines{"Entering game loop", "Adding game world to stack",
+                                             "No game world", "Exiting game loop"}));
+}
+
+TEST(GameLoop, WorldBeneathIsFrozenUntilTheTopIsPopped) {
+    openWindow();
+    auto journal = newJournal();
+    vorn::observing_ptr<LoopWorld> top;
+    auto bottom = vorn::Game::makeWorld<LoopWorld>("A", journal, [&](LoopWorld& self) {
+        if (self.frame() == 2) {
+            top = vorn::Game::makeWorld<LoopWorld>("B", journal, [](LoopWorld&) {
+                // Several pops in one frame pop one world.
+                vorn::Game::popWorld();
+                vorn::Game::popWorld();
+                vorn::Game::popWorld();
+            });
+        }
+        if (self.frame() == 3) {
+            vorn::Game::stop();
+        }
+    });
+    bottom->connect([] { return true; }, [journal] { journal->write("A:effect"); });
+
+    vorn::Game::run();
+
+    EXPECT_EQ(journal->frames(),
+              (Lines{"A:added", "A:effect", "A:update", "A:draw", "A:effect", "A:update", "A:draw",
+                     "B:added", "B:update", "B:draw", "B:destroyed", "A:effect", "A:update",
+                     "A:draw"}));
+    EXPECT_EQ(vorn::Game::world(), bottom.get());
+}
+
+TEST(GameLoop, WorldPushedOnAnotherSeesThePreviousWorldInOnAdded) {
+    openWindow();
+    auto journal = newJournal();
+    vorn::observing_ptr<LoopWorld> second;
+    auto first = vorn::Game::makeWorld<LoopWorld>("A", journal, [&](LoopWorld& self) {
+        if (self.frame() == 1) {
+            second = vorn::Game::makeWorld<LoopWorld>("B", journal,
+                                                      [](LoopWorld&) { vorn::Game::stop(); });
+        }
+    });
+
+    vorn::Game::run();
+
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->worldWhenAdded, first.get());
+    EXPECT_EQ(vorn::Game::world(), second.get());
+}
+
+TEST(GameLoop, PopAndMakeInOneFrameReplacesTheWorld) {
+    openWindow();
+    auto journal = newJournal();
+    vorn::Game::makeWorld<LoopWorld>("A", journal, [journal](LoopWorld&) {
+        vorn::Game::popWorld();
+        vorn::Game::makeWorld<LoopWorld>("B", journal, [](LoopWorld&) { vorn::Game::stop(); });
+    });
+
+    vorn::Game::run();
+
+    EXPECT_EQ(journal->frames(), (Lines{"A:added", "A:update", "A:draw", "A:destroyed", "B:added",
+                                     "B:update", "B:draw"}));
+}
+
+TEST(GameLoop, RunWhileRunningReturnsAtOnce) {
+    openWindow();
+    const std::size_t logStart = logMessages().size();
+    auto journal = newJournal();
+    vorn::Game::makeWorld<LoopWorld>("A", journal, [journal](LoopWorld& self) {
+        vorn::Game::run();
+        journal->write("inner run returned");
+        if (self.frame() == 2) {
+            vorn::Game::stop();
+        }
+    });
+
+    vorn::Game::run();
+
+    EXPECT_EQ(journal->count("inner run returned"), 2);
+    EXPECT_EQ(journal->count("A:update"), 2);
+    EXPECT_EQ(messagesFrom(logStart),
+              (Lines{"Entering game loop", "Adding game world to stack", "Exiting game loop"}));
+}
+
+TEST(GameLoop, LoopCanRunAgainAfterItEnded) {
+    openWindow();
+    auto journal = newJournal();
+    vorn::Game::makeWorld<LoopWorld>("A", journal, [](LoopWorld&) { vorn::Game::stop(); });
+    vorn::Game::run();
+    vorn::Game::run();
+
+    // The world stayed on the stack and goes on where it was.
+    EXPECT_EQ(journal->frames(),
+              (Lines{"A:added", "A:update", "A:draw", "A:update", "A:draw"}));
+}
+
+TEST(GameInitialize, SecondCallKeepsTheFirstWindowAndFrameRate) {
+    REQUIRE_FRESH_PROCESS();
+    const std::size_t logStart = logMessages().size();
+    EXPECT_TRUE(vorn::Controllers::getAllControllers().empty());
+
+    EXPECT_TRUE(vorn::Game::initialize({320, 240}, 30));
+    vorn::Window* const window = vorn::Game::window().get();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->SFMLWindow().isOpen());
+    EXPECT_EQ(window->getCaption(), "");
+    EXPECT_EQ(vorn::Game::fps, 30);
+    EXPECT_EQ(vorn::Controllers::getAllControllers().size(), 8u);
+
+    EXPECT_TRUE(vorn::Game::initialize({640, 480}, 120));
+    EXPECT_EQ(vorn::Game::window().get(), window);
+    EXPECT_EQ(window->getSize(), (vorn::Vector<unsigned int>{320, 240}));
+    EXPECT_EQ(vorn::Game::fps, 30);
+    EXPECT_EQ(vorn::Controllers::getAllControllers().size(), 8u);
+    EXPECT_EQ(messagesFrom(logStart), (Lines{"Opening Window"}));
+}
+
+// Runs the loop until `done` holds after an update, or until the frame limit.
+std::shared_ptr<Journal> runUntil(const std::function<void(LoopWorld&)>& act,
+                                  const std::function<bool(LoopWorld&)>& done, int limit = 180) {
+    auto journal = newJournal();
+    vorn::Game::makeWorld<LoopWorld>(
+        "A", journal,
+        [act, done](LoopWorld& self) {
+            act(self);
+            if (done(self)) {
+                vorn::Game::stop();
+            }
+        },
+        limit);
+    vorn::Game::run();
+    return journal;
+}
+
+TEST(GameEvents, TypedCharactersAreAppendedToTheKeystream) {
+    openWindow();
+    const std::string before = vorn::Game::keystream.str();
+    // 'é' has no place in the default locale: it arrives as a zero byte.
+    const std::string expected = before + std::string("ab\0", 3);
+    const auto journal = runUntil(
+        [](LoopWorld& self) {
+            if (self.frame() == 2) {
+                testing_support::typeKeys({"a", "b", "eacute"});
+            }
+        },
+        [&](LoopWorld&) { return vorn::Game::keystream.str().size() >= expected.size(); });
+
+    EXPECT_FALSE(journal->has("A:frame limit"));
+    EXPECT_EQ(vorn::Game::keystream.str(), expected);
+    // 'é' has no key code of its own (it comes as -1); no known key was left down by it.
+    for (int key = 0; key <= 100; ++key) {
+        EXPECT_FALSE(vorn::Keyboard::isKeyDown(static_cast<sf::Keyboard::Key>(key))) << key;
+    }
+}
+
+TEST(GameEvents, KeyPressAndReleaseReachTheKeyboard) {
+    openWindow();
+    bool pressed = false;
+    bool released = false;
+    const auto journal = runUntil(
+        [&](LoopWorld& self) {
+            if (self.frame() == 2) {
+                testing_support::sendKey("F4", true);
+            }
+            if (vorn::Keyboard::isKeyPressed(sf::Keyboard::F4)) {
+                pressed = true;
+                testing_support::sendKey("F4", false);
+            }
+            released = released || vorn::Keyboard::isKeyReleased(sf::Keyboard::F4);
+        },
+        [&](LoopWorld&) { return released; });
+
+    // F4 without Alt is an ordinary key: the loop went on until the release was seen.
+    EXPECT_FALSE(journal->has("A:frame limit"));
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(vorn::Keyboard::isKeyDown(sf::Keyboard::F4));
+}
+
+TEST(GameEvents, AltF4EndsTheLoopOnReleaseAndLeavesF4Held) {
+    openWindow();
+    const std::size_t logStart = logMessages().size();
+    const auto journal = runUntil(
+        [](LoopWorld& self) {
+            if (self.frame() == 2) {
+                testing_support::pressAltF4();
+            }
+        },
+        [](LoopWorld&) { return false; });
+
+    EXPECT_FALSE(journal->has("A:frame limit"));
+    // The frame in which the release came still updated and drew.
+    EXPECT_EQ(journal->frames().back(), "A:draw");
+    // The release ended the game instead of reaching the keyboard.
+    EXPECT_TRUE(vorn::Keyboard::isKeyDown(sf::Keyboard::F4));
+    EXPECT_EQ(logMessages().back(), "Exiting game loop");
+    EXPECT_GT(logMessages().size(), logStart);
+}
+
+TEST(GameEvents, CloseButtonEndsTheLoopAfterTheFrame) {
+    openWindow();
+    const auto journal = runUntil(
+        [](LoopWorld& self) {
+            if (self.frame() == 2) {
+                testing_support::requestClose();
+            }
+        },
+        [](LoopWorld&) { return false; });
+
+    EXPECT_FALSE(journal->has("A:frame limit"));
+    EXPECT_EQ(journal->frames().back(), "A:draw");
+    // Closing ends the game; the window itself stays until the facade goes.
+    EXPECT_TRUE(vorn::Game::window()->SFMLWindow().isOpen());
+    EXPECT_EQ(logMessages().back(), "Exiting game loop");
+}
+
+TEST(GameEvents, GainingTheFocusDrawsAnExtraFrameBeforeTheUpdate) {
+    openWindow();
+    // Window creation brings focus events of its own; let them pass first.
+    constexpr int focusFrame = 10;
+    int extraDrawsBefore = 0;
+    const auto journal = runUntil(
+        [&](LoopWorld& self) {
+            if (self.frame() == focusFrame) {
+                extraDrawsBefore = self.extraDraws();
+                self.journal().write("refocus");
+                testing_support::refocus();
+            }
+        },
+        [&](LoopWorld& self) { return self.frame() > focusFrame && self.extraDraws() > extraDrawsBefore; });
+
+    ASSERT_FALSE(journal->has("A:frame limit")) << "no extra frame was drawn";
+    // Drawn during event handling: after the last frame's draw and before this frame's update.
+    const auto refocus = std::find(journal->lines.begin(), journal->lines.end(), "refocus");
+    const Lines after(refocus, journal->lines.end());
+    const Lines extraFrame{"A:draw", "A:extra draw", "A:update"};
+    EXPECT_NE(std::search(after.begin(), after.end(), extraFrame.begin(), extraFrame.end()),
+              after.end());
+}
+
+TEST(GameEvents, MouseEventsReachTheMouse) {
+    openWindow();
+    enum class Stage { Move, Wheel, Press, Release, Done };
+    Stage stage = Stage::Move;
+    int stageFrame = 0;
+    const auto journal = runUntil(
+        [&](LoopWorld& self) {
+            const auto next = [&](Stage s, const std::function<void()>& send) {
+                stage = s;
+                stageFrame = self.frame();
+                send();
+            };
+            switch (stage) {
+            case Stage::Move:
+                if (self.frame() == 2) {
+                    testing_support::movePointer(100, 120);
+                }
+                if (vorn::Mouse::getPos() == vorn::Vector<int>{100, 120}) {
+                    next(Stage::Wheel, [] {
+                        testing_support::sendButton(4, true);
+                        testing_support::sendButton(4, false);
+                    });
+                }
+                break;
+            case Stage::Wheel:
+                if (vorn::Mouse::wheelDelta() == 1) {
+                    next(Stage::Press, [] { testing_support::sendButton(1, true); });
+                }
+                break;
+            case Stage::Press:
+                if (vorn::Mouse::isButtonPressed(sf::Mouse::Left)) {
+                    next(Stage::Release, [] { testing_support::sendButton(1, false); });
+                }
+                break;
+            case Stage::Release:
+                if (vorn::Mouse::isButtonReleased(sf::Mouse::Left)) {
+                    next(Stage::Done, [] {});
+                }
+                break;
+            case Stage::Done:
+                break;
+            }
+        },
+        [&](LoopWorld&) { return stage == Stage::Done; });
+
+    EXPECT_EQ(stage, Stage::Done) << "stuck at stage " << static_cast<int>(stage) << " since frame "
+                                  << stageFrame;
+    EXPECT_FALSE(journal->has("A:frame limit"));
+}
+
+// A world that says in the log when it is destroyed, to show where in the exit that happens.
+class LoggingWorld : public vorn::World {
+public:
+    explicit LoggingWorld(std::string name) : name_(std::move(name)) {}
+    ~LoggingWorld() override { vorn::Game::log << name_ << " destroyed" << std::endl; }
+
+    void update() override {
+        vorn::World::update();
+        vorn::Game::makeWorld<LoggingWorld>("pending world");
+        vorn::Game::stop();
+    }
+
+private:
+    std::string name_;
+};
+
+// Runs `scenario` in a child process that then exits normally, and gives back the log
+// messages that the child wrote (statics destroyed at exit included) and its exit status.
+std::pair<Lines, int> runInChild(const std::function<void()>& scenario) {
+    const std::size_t logStart = logMessages().size();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        scenario();
+        std::exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {messagesFrom(logStart), status};
+}
+
+struct ExitCase {
+    const char* name;
+    std::function<void()> scenario;
+    Lines childLog;
+};
+
+TEST(GameExit, StaticsAreDestroyedInReverseAndTheLogClosesLast) {
+    REQUIRE_FRESH_PROCESS();
+    const std::vector<ExitCase> cases{
+        {"loop ran",
+         [] {
+             openWindow();
+             vorn::Game::makeWorld<LoggingWorld>("stacked world");
+             vorn::Game::run();
+         },
+         {"Opening Window", "Entering game loop", "Adding game world to stack", "Exiting game loop",
+          "pending world destroyed", "stacked world destroyed", "Closing Window",
+          "Closing log file"}},
+        {"window opened, loop never ran", [] { openWindow(); },
+         {"Opening Window", "Closing Window", "Closing log file"}},
+        {"nothing done", [] {}, {"Closing log file"}},
+    };
+    for (const auto& exitCase : cases) {
+        SCOPED_TRACE(exitCase.name);
+        const auto [childLog, status] = runInChild(exitCase.scenario);
+        EXPECT_TRUE(WIFEXITED(status)) << "the child died at exit, status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(childLog, exitCase.childLog);
+    }
+}
+
+} // namespace

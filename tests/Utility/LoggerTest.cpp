@@ -1,0 +1,109 @@
+// The log: one entry per flush, each stamped with the time since the log was made, every entry
+// on the disk as soon as it is written, and the closing entry last.
+#include "Support/LogFile.hpp"
+
+#include <Vorn/Utility/Logger.hpp>
+#include <Vorn/Utility/Timer.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::LogEntry;
+using testing_support::logEntries;
+using testing_support::readFile;
+using Texts = std::vector<std::string>;
+
+const std::string path = "logger-test.txt";
+
+Texts texts(const std::vector<LogEntry>& entries) {
+    Texts result;
+    for (const auto& entry : entries) {
+        result.push_back(entry.text);
+    }
+    return result;
+}
+
+TEST(Logger, EmptiesAnExistingFileAndOpensWithItsFirstEntry) {
+    std::ofstream(path) << "left over from an earlier run\n";
+    vorn::Logger log(path);
+    EXPECT_TRUE(std::regex_match(readFile(path), std::regex(R"(\[0:0:0(\.\d+)?\] Log file created\n)")))
+        << readFile(path);
+}
+
+TEST(Logger, EveryFlushedEntryIsOnTheDiskAtOnce) {
+    vorn::Logger log(path);
+    log << "first" << std::endl;
+    EXPECT_EQ(texts(logEntries(path)), (Texts{"Log file created\n", "first\n"}));
+
+    // Text not yet flushed stays out of the file.
+    log << "pending";
+    EXPECT_EQ(texts(logEntries(path)).size(), 2u);
+    log << std::flush;
+    EXPECT_EQ(texts(logEntries(path)).back(), "pending");
+}
+
+TEST(Logger, OneFlushMakesOneEntryWhateverItHolds) {
+    vorn::Logger log(path);
+    log << "two " << "pieces" << std::endl;
+    log << "line one\nline two\n" << std::flush;
+    log << std::flush;
+    log << std::hex << 255 << std::dec << ' ' << 1.5 << std::endl;
+
+    const auto entries = logEntries(path);
+    EXPECT_EQ(texts(entries), (Texts{"Log file created\n", "two pieces\n", "line one\nline two\n",
+                                     "", "ff 1.5\n"}));
+    // The empty entry is the stamp alone, with no line end after it.
+    EXPECT_NE(readFile(path).find("] [" + entries[4].stamp + "] ff 1.5\n"), std::string::npos);
+}
+
+TEST(Logger, StampsCountFromTheLogsCreation) {
+    vorn::Logger log(path);
+    vorn::Timer::delay(std::chrono::milliseconds(1100));
+    log << "later" << std::endl;
+    const auto entries = logEntries(path);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(std::regex_match(entries[1].stamp, std::regex(R"(0:0:1\.\d+)"))) << entries[1].stamp;
+}
+
+TEST(Logger, ClosingEntryComesLastAndTakesUnflushedText) {
+    {
+        vorn::Logger log(path);
+        log << "entry" << std::endl;
+        log << "never flushed, ";
+    }
+    EXPECT_EQ(texts(logEntries(path)),
+              (Texts{"Log file created\n", "entry\n", "never flushed, Closing log file\n"}));
+}
+
+TEST(Logger, FileThatCannotBeOpenedDropsEntriesQuietly) {
+    const std::string nowhere = "no-such-folder/log.txt";
+    ASSERT_FALSE(std::filesystem::exists("no-such-folder"));
+    {
+        vorn::Logger log(nowhere);
+        log << "lost" << std::endl;
+        EXPECT_TRUE(log.good());
+    }
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+TEST(Logger, TextReachingTheBufferGoesToTheCallbackAtEachFlush) {
+    std::vector<std::string> handed;
+    vorn::Logger_buf buffer([&handed](const std::string& text) { handed.push_back(text); });
+    std::ostream stream(&buffer);
+    stream << "a" << 1 << std::flush;
+    stream << std::flush;
+    stream << "b\nc\n" << std::flush;
+    EXPECT_EQ(handed, (std::vector<std::string>{"a1", "", "b\nc\n"}));
+}
+
+} // namespace
