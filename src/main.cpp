@@ -1,11 +1,15 @@
+#include "Space/MainMenuWorld.hpp"
+
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
-#include <Vorn/System/World.hpp>
 
-int main() {
-    vorn::Game::initialize({800, 600}, 60);
+// The command line is not read; the game ends when the player's ship is destroyed, the window
+// is closed or Alt+F4 is released.
+int main()
+{
+    vorn::Game::initialize(vorn::Vector<unsigned int>(800U, 600U), 60);
     vorn::Game::window()->setCaption("Quillmere");
-    vorn::Game::makeWorld<vorn::World>();
+    vorn::Game::makeWorld<MainMenuWorld>();
     vorn::Game::run();
     return 0;
 }
