@@ -1,6 +1,7 @@
 #include <Vorn/Graphics/FrameList.hpp>
 #include <Vorn/Graphics/Image.hpp>
 #include <Vorn/System/Camera.hpp>
+#include <Vorn/System/Entity.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
 #include <Vorn/Utility/Timer.hpp>
@@ -552,6 +553,27 @@ TEST_F(FrameListDrawTest, DrawingAdvancesAndShowsTheFrameAtItsPlace) {
     EXPECT_EQ(shot.getPixel(99, 50), sf::Color::Black);
     EXPECT_EQ(shot.getPixel(116, 60), sf::Color::Black);
     EXPECT_EQ(shot.getPixel(108, 70), sf::Color::Black);
+}
+
+TEST_F(FrameListDrawTest, HiddenFrameListHoldsItsFrameAndThenAdvancesOne) {
+    vorn::Entity ship(Vector<float>(0.0f, 0.0f));
+    const vorn::observing_ptr<FrameList> frames = ship.makeGraphic<FrameList>(sheet(), frameSize, spacing);
+    frames->add("run", {1, 2, 3, 4}, 1ms);
+    frames->select("run", true);
+    frames->refresh();
+    frames->start();
+
+    frames->setVisible(false);
+    for (int i = 0; i < 5; ++i) {
+        passFrame();
+        ship.draw(camera);
+    }
+    EXPECT_EQ(shownFrame(*frames), 1u);
+
+    frames->setVisible(true);
+    passFrame();
+    ship.draw(camera);
+    EXPECT_EQ(shownFrame(*frames), 2u);
 }
 
 // A sheet that failed to load (or was never loaded) has no frames: the frame list draws nothing,
