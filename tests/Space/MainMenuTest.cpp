@@ -24,6 +24,9 @@
 
 #include <string>
 
+// Last: Xlib's macros clash with engine and SFML names.
+#include "Support/WindowEvents.hpp"
+
 using testing_support::step;
 
 namespace {
@@ -181,6 +184,23 @@ TEST_F(MainMenuTest, AnyMouseButtonOverThePlayButtonStartsTheGame) {
         }
         EXPECT_EQ(hud.rfind("SHIELDS: ", 0), 0U) << hud;
     }
+}
+
+TEST_F(MainMenuTest, RealClickThroughTheGameLoopStartsTheGame) {
+    // Real pointer and button events from the X server, handled by the real frame loop.
+    const vorn::Vector<int> target = inside();
+    testing_support::movePointer(target.x, target.y);
+    testing_support::sendButton(1, true);
+    // The events reach the window within a few frames; the Universe is pushed in the frame
+    // after the one that saw the press.
+    for (int frame = 0; frame < 120 && dynamic_cast<Universe*>(vorn::Game::world().get()) == nullptr; ++frame) {
+        testing_support::runFrames(1);
+    }
+    // Released only now: a press and its release within one frame would cancel out.
+    testing_support::sendButton(1, false);
+    EXPECT_NE(dynamic_cast<Universe*>(vorn::Game::world().get()), nullptr);
+    EXPECT_EQ(titleMusic().getStatus(), sf::SoundSource::Stopped);
+    EXPECT_EQ(gameMusic().getStatus(), sf::SoundSource::Playing);
 }
 
 } // namespace
