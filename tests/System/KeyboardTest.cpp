@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -315,10 +314,6 @@ private:
     int frame_ = 0;
 };
 
-bool haveXdotool() {
-    return std::getenv("DISPLAY") != nullptr && std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
-
 } // namespace
 
 // Xlib's macros clash with engine names: the window-event helpers come last.
@@ -327,9 +322,6 @@ bool haveXdotool() {
 namespace {
 
 TEST_F(KeyboardTest, UnknownKeyFromTheWindowIsIgnored) {
-    if (!haveXdotool()) {
-        GTEST_SKIP() << "needs a display and xdotool";
-    }
     ASSERT_TRUE(vorn::Game::initialize({800u, 600u}, 60));
 
     bool sawA = false;
@@ -338,7 +330,8 @@ TEST_F(KeyboardTest, UnknownKeyFromTheWindowIsIgnored) {
         if (frame == 1) {
             // Print has no SFML key code, so it arrives as -1 (press and release), followed by
             // an ordinary A as a marker that everything before it has been handled.
-            testing_support::xdotool("key --window %w Print keydown --window %w a");
+            testing_support::typeKeys({"Print"});
+            testing_support::sendKey("a", true);
         }
         if (frame > 1 && Keyboard::isKeyDown(sf::Keyboard::A)) {
             sawA = true;
@@ -348,7 +341,7 @@ TEST_F(KeyboardTest, UnknownKeyFromTheWindowIsIgnored) {
         return frame > 600;
     });
     vorn::Game::run();
-    testing_support::xdotool("keyup --window %w a");
+    testing_support::sendKey("a", false);
 
     ASSERT_TRUE(sawA) << "the marker key never arrived";
     for (int key = 0; key < sf::Keyboard::KeyCount; ++key) {

@@ -88,6 +88,15 @@ std::array<ButtonState, sf::Mouse::ButtonCount> snapshot() {
     return states;
 }
 
+TEST(MouseWithoutWindow, SettingTheVisibilityDoesNothing) {
+    if (vorn::Game::window()) {
+        GTEST_SKIP() << "the window is already open in this process";
+    }
+    Mouse::setVisibility(false);
+    Mouse::setVisibility(true);
+    EXPECT_FALSE(vorn::Game::window());
+}
+
 class MouseTest : public ::testing::Test {
 protected:
     void SetUp() override { testing_support::clearMouse(); }
@@ -481,20 +490,41 @@ TEST_F(MouseInWorldTest, JoinedConditionsOfThePlayButtonKind) {
     EXPECT_FALSE(eitherWheel());
 }
 
-TEST(MouseVisibility, SettingItBeforeTheWindowExistsDoesNothing) {
-    if (vorn::Game::window()) {
-        GTEST_SKIP() << "the window is already open in this process";
+// A world zoomed by two about the window's centre, holding one entity that starts the game
+// when clicked, as the title screen's play button does.
+class ClickWorld : public vorn::World {
+public:
+    explicit ClickWorld(std::function<bool(ClickWorld&)> step) : step_(std::move(step)) {
+        camera.setScale(2.0f);
+        button = makeEntity<vorn::Entity>(Vector<float>{390, 290});
+        // Spans (400, 300)-(420, 310) in the world: drawn over (400, 300)-(440, 320).
+        button->setHitbox({10, 10, 20, 10});
+        const auto over = Mouse::InEntity(*button);
+        const auto press = Mouse::ButtonPress(sf::Mouse::Left);
+        connect([over, press] { return over() && press(); }, [this] { ++clicks; });
     }
-    Mouse::setVisibility(false);
-    Mouse::setVisibility(true);
-    EXPECT_FALSE(vorn::Game::window());
-}
+
+    void update() override {
+        World::update();
+        if (step_(*this) || ++frames_ > 600) {
+            vorn::Game::stop();
+        }
+    }
+
+    vorn::observing_ptr<vorn::Entity> button;
+    int clicks = 0;
+
+private:
+    std::function<bool(ClickWorld&)> step_;
+    int frames_ = 0;
+};
 
 } // namespace
 
-// The cursor check needs Xlib, whose macros clash with engine names: it comes last.
-#include <X11/Xlib.h>
+// Xlib's macros clash with engine names: everything that needs them comes last.
 #include <X11/extensions/Xfixes.h>
+
+#include "Support/WindowEvents.hpp"
 
 #include <dlfcn.h>
 
@@ -502,38 +532,92 @@ TEST(MouseVisibility, SettingItBeforeTheWindowExistsDoesNothing) {
 
 namespace {
 
-// Asks the X server, through XFixes, what the cursor under the pointer looks like. The
-// libraries are loaded at run time, so the tests need nothing more at link time.
+TEST_F(MouseInWorldTest, ClickOnAnEntityThroughTheWindowsEvents) {
+    enum class Phase { Start, OutsideDown, OutsideUp, InsideDown, Done } phase = Phase::Start;
+    int clicksOutside = -1;
+    Vector<int> pointerInside{-1, -1};
+    vorn::Game::makeWorld<ClickWorld>([&](ClickWorld& world) {
+        switch (phase) {
+        case Phase::Start:
+            // Inside the entity's box only if the zoom were ignored.
+            testing_support::movePointer(401, 299);
+            testing_support::sendButton(1, true);
+            phase = Phase::OutsideDown;
+            break;
+        case Phase::OutsideDown:
+            if (Mouse::isButtonDown(sf::Mouse::Left)) {
+                clicksOutside = world.clicks;
+                testing_support::sendButton(1, false);
+                phase = Phase::OutsideUp;
+            }
+            break;
+        case Phase::OutsideUp:
+            if (Mouse::isButtonUp(sf::Mouse::Left)) {
+                testing_support::movePointer(438, 318);
+                testing_support::sendButton(1, true);
+                phase = Phase::InsideDown;
+            }
+            break;
+        case Phase::InsideDown:
+            if (Mouse::isButtonDown(sf::Mouse::Left)) {
+                pointerInside = Mouse::getPos();
+                testing_support::sendButton(1, false);
+                phase = Phase::Done;
+                return true;
+            }
+            break;
+        case Phase::Done:
+            return true;
+        }
+        return false;
+    });
+    vorn::Game::run();
+
+    ASSERT_EQ(phase, Phase::Done) << "the window's events did not all arrive";
+    EXPECT_EQ(clicksOutside, 0);
+    EXPECT_EQ(pointerInside, (Vector<int>{438, 318}));
+    // The effect ran in the frame of the press, before the world's update saw it.
+    EXPECT_EQ(static_cast<ClickWorld&>(*vorn::Game::world()).clicks, 1);
+}
+
+// Asks the X server, through XFixes, what the cursor under the pointer looks like. XFixes is
+// loaded at run time, so the tests need nothing more at link time than Xlib.
 class CursorProbe {
 public:
-    CursorProbe()
-        : x11_(dlopen("libX11.so.6", RTLD_NOW)), xfixes_(dlopen("libXfixes.so.3", RTLD_NOW)) {
-        if (x11_ == nullptr || xfixes_ == nullptr) {
-            return;
-        }
-        openDisplay_ = reinterpret_cast<decltype(openDisplay_)>(dlsym(x11_, "XOpenDisplay"));
-        closeDisplay_ = reinterpret_cast<decltype(closeDisplay_)>(dlsym(x11_, "XCloseDisplay"));
-        free_ = reinterpret_cast<decltype(free_)>(dlsym(x11_, "XFree"));
-        cursorImage_ = reinterpret_cast<decltype(cursorImage_)>(dlsym(xfixes_, "XFixesGetCursorImage"));
-        if (openDisplay_ && closeDisplay_ && free_ && cursorImage_) {
-            display_ = openDisplay_(nullptr);
+    CursorProbe() : display_(XOpenDisplay(nullptr)), xfixes_(dlopen("libXfixes.so.3", RTLD_NOW)) {
+        if (xfixes_ != nullptr) {
+            cursorImage_ = reinterpret_cast<decltype(cursorImage_)>(dlsym(xfixes_, "XFixesGetCursorImage"));
         }
     }
     ~CursorProbe() {
         if (display_ != nullptr) {
-            closeDisplay_(display_);
+            XCloseDisplay(display_);
         }
         if (xfixes_ != nullptr) {
             dlclose(xfixes_);
-        }
-        if (x11_ != nullptr) {
-            dlclose(x11_);
         }
     }
     CursorProbe(const CursorProbe&) = delete;
     CursorProbe& operator=(const CursorProbe&) = delete;
 
-    bool usable() const { return display_ != nullptr; }
+    bool usable() const { return display_ != nullptr && cursorImage_ != nullptr; }
+
+    // Puts the window on top of every other (other tests may have windows on this display)
+    // and the pointer over it; true once the pointer stands in that window.
+    bool pointAt(unsigned long window) const {
+        XRaiseWindow(display_, window);
+        XWarpPointer(display_, 0, window, 0, 0, 0, 0, 200, 150);
+        XSync(display_, 0);
+        ::Window root = 0;
+        ::Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int x = 0;
+        int y = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        return child == window;
+    }
 
     // True when some pixel of the current cursor is not fully transparent.
     bool cursorShows() const {
@@ -546,18 +630,14 @@ public:
         for (long i = 0; i < count; ++i) {
             shows = shows || ((image->pixels[i] >> 24) & 0xff) != 0;
         }
-        free_(image);
+        XFree(image);
         return shows;
     }
 
 private:
-    void* x11_;
+    Display* display_;
     void* xfixes_;
-    Display* (*openDisplay_)(const char*) = nullptr;
-    int (*closeDisplay_)(Display*) = nullptr;
-    int (*free_)(void*) = nullptr;
     XFixesCursorImage* (*cursorImage_)(Display*) = nullptr;
-    Display* display_ = nullptr;
 };
 
 // Waits up to a second for the server to show the cursor state that the window asked for.
@@ -573,13 +653,12 @@ bool cursorBecomes(const CursorProbe& probe, bool shows) {
 
 TEST(MouseVisibility, HidesAndShowsThePointerOverTheWindow) {
     const CursorProbe probe;
-    if (!probe.usable() || std::system("command -v xdotool >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "needs an X display with XFixes, and xdotool";
+    if (!probe.usable()) {
+        GTEST_SKIP() << "needs an X display with XFixes";
     }
     testing_support::openGameWindow();
-    const auto id = std::to_string(vorn::Game::window()->SFMLWindow().getSystemHandle());
     // The pointer has to stand over the game window for its cursor to be the one shown.
-    ASSERT_EQ(std::system(("xdotool mousemove --sync --window " + id + " 200 150").c_str()), 0);
+    ASSERT_TRUE(probe.pointAt(testing_support::gameWindowId()));
 
     ASSERT_TRUE(cursorBecomes(probe, true)) << "the pointer is not visible to begin with";
     Mouse::setVisibility(false);
