@@ -38,11 +38,14 @@ public:
     void draw(const Transform& parent, const Camera& camera) override;
 
     // Picks frame `index` of a grid of equal frames laid out row by row inside `region`
-    // (a width or height of 0 in `region` keeps the frame's own).
+    // (a width or height of 0 in `region` keeps the frame's own). A frame with a side of 0,
+    // or a region whose corner lies outside the texture, throws std::invalid_argument and
+    // keeps the clip. Room narrower than one frame, an empty texture included, is one column.
     virtual void setClipByIndex(Vector<unsigned> frameSize, std::uint32_t index,
                                 Vector<unsigned> spacing, Rect<unsigned> region);
     virtual void setClip(Rect<unsigned> rect);
     virtual Rect<unsigned> getClip() const;
+    // (0, 0) for an image that never loaded a picture.
     virtual Vector<unsigned> getTextureSize() const;
 
     // Scales the sprite so that its clip spans `size`; the next draw replaces that scale.
