@@ -60,7 +60,7 @@ public:
     bool isConnected() const;
 
     // Numbers outside 0-31 (buttons) and 0-7 (axes) have no state: every query about them
-    // answers false or 0, buttonUp included.
+    // answers false or 0, buttonUp included, and AxisMoved on them never holds.
     bool buttonDown(unsigned button) const;
     bool buttonUp(unsigned button) const;
     bool buttonPressed(unsigned button) const;
