@@ -1,0 +1,333 @@
+# Shared steps of the end-to-end scripts: sourced, not run.
+#
+# Each script plays the real game binary the way a person would: on an X display
+# of its own (a private Xvfb, so that pointer, focus and keys belong to this run
+# alone), with OpenAL's wave driver writing everything the game plays into
+# audio.wav, driven by xdotool, watched through screenshots (ImageMagick's
+# import) and the game's log.txt. Everything a run leaves is kept in $E2E_OUT.
+#
+# Set by tests/e2e/CMakeLists.txt:
+#   QUILLMERE_BIN     the game binary
+#   QUILLMERE_ASSETS  the generated assets folder
+#   E2E_PROBE         the e2e_probe tool (picture and sound measurements)
+#   E2E_OUT           the folder for this run (emptied first)
+#   E2E_SLOW          factor on every time-out (larger in sanitizer builds)
+
+set -euo pipefail
+export LC_ALL=C
+
+: "${QUILLMERE_BIN:?}" "${QUILLMERE_ASSETS:?}" "${E2E_PROBE:?}" "${E2E_OUT:?}"
+E2E_SLOW=${E2E_SLOW:-1}
+
+# The title screen's play button: its top-left corner, and its size, read from
+# the idle picture that gives it its hit box.
+button_x=200
+button_y=400
+
+game_pid=
+game_status=
+xvfb_pid=
+window=
+wav_layout=
+
+run_dir=$E2E_OUT
+rm -rf "$run_dir"
+mkdir -p "$run_dir"
+
+log() { echo "[$(date +%T.%3N)] $*"; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$run_dir/stderr.txt" ]; then
+        echo "--- last lines of the game's standard error:" >&2
+        tail -n 20 "$run_dir/stderr.txt" >&2
+    fi
+    echo "Screenshots, audio and log of this run: $run_dir" >&2
+    exit 1
+}
+
+# Seconds, scaled for slow builds.
+scaled() { awk -v s="$1" -v f="$E2E_SLOW" 'BEGIN { print s * f }'; }
+
+# Numeric tests on the decimal numbers that the probe prints.
+is_at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
+is_below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+plus() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { print a - b }'; }
+
+# probe_value KEY OUTPUT: the value of KEY in the probe's key=value output.
+probe_value() { sed -n "s/^$1=//p" <<<"$2" | head -n1; }
+
+cleanup() {
+    local status=$?
+    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
+        kill -KILL "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    exit $status
+}
+trap cleanup EXIT
+
+# A private X server; -displayfd picks a free display number once it accepts connections.
+start_display() {
+    local displayfile=$run_dir/.display
+    : >"$displayfile"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$displayfile" 2>"$run_dir/xvfb.txt" &
+    xvfb_pid=$!
+    local tries=0
+    until [ -s "$displayfile" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 200 ] && kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$run_dir/xvfb.txt")"
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n1 "$displayfile")"
+    rm -f "$displayfile"
+}
+
+# link_assets: the run folder's assets folder is the generated one, untouched.
+link_assets() {
+    ln -s "$QUILLMERE_ASSETS" "$run_dir/assets"
+}
+
+# Starts the game in the run folder with every sound it plays written to audio.wav.
+start_game() {
+    cat >"$run_dir/alsoft.conf" <<EOF
+[general]
+drivers = wave
+frequency = 44100
+channels = stereo
+sample-type = int16
+
+[wave]
+file = $run_dir/audio.wav
+EOF
+    # scripts/test chooses OpenAL's null driver for the unit tests; this run wants the wave one.
+    (cd "$run_dir" && ALSOFT_CONF="$run_dir/alsoft.conf" ALSOFT_DRIVERS=wave \
+        exec "$QUILLMERE_BIN" >"$run_dir/stdout.txt" 2>"$run_dir/stderr.txt") &
+    game_pid=$!
+    log "game started, pid $game_pid, display $DISPLAY, in $run_dir"
+}
+
+game_alive() { kill -0 "$game_pid" 2>/dev/null; }
+
+# Waits for the game's mapped window titled Quillmere and gives it the keyboard focus.
+wait_window() {
+    local deadline=$((SECONDS + $(scaled 30 | cut -d. -f1)))
+    window=
+    while [ $SECONDS -lt $deadline ]; do
+        expect_alive "before its window appeared"
+        window=$(xdotool search --onlyvisible --name '^Quillmere$' 2>/dev/null | head -n1 || true)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no visible window titled Quillmere"
+    log "window $window"
+    focus_window
+}
+
+focus_window() {
+    timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
+}
+
+# Collects the ended game's exit status into game_status.
+reap_game() {
+    game_status=0
+    wait "$game_pid" || game_status=$?
+    game_pid=
+}
+
+# Fails unless the game is still running.
+expect_alive() {
+    game_alive && return 0
+    reap_game
+    fail "the game ended $1 (exit status $game_status)"
+}
+
+check_title_and_size() {
+    local name geometry
+    name=$(xdotool getwindowname "$window")
+    [ "$name" = "Quillmere" ] || fail "window title is \"$name\", not \"Quillmere\""
+    geometry=$(xwininfo -id "$window")
+    grep -q '^ *Width: 800$' <<<"$geometry" && grep -q '^ *Height: 600$' <<<"$geometry" ||
+        fail "window is not 800 x 600: $(grep -E 'Width|Height' <<<"$geometry" | tr -s ' \n' ' ')"
+    log "window title \"$name\", 800 x 600"
+}
+
+# screenshot NAME: a picture of the window as it is now, saved as NAME.png.
+screenshot() {
+    local file=$run_dir/$1.png
+    import -silent -window "$window" "$file" 2>>"$run_dir/import.txt" || fail "screenshot $1 failed"
+    echo "$file"
+}
+
+picture_size() {
+    local out
+    out=$("$E2E_PROBE" size "$1") || fail "cannot read the size of $1"
+    echo "$(probe_value width "$out") $(probe_value height "$out")"
+}
+
+# similarity SHOT EXPECTED X Y W H: share of the known pixels of EXPECTED within
+# the rectangle that SHOT shows within a small tolerance.
+similarity() {
+    local out
+    out=$("$E2E_PROBE" compare "$1" "$2" "$3" "$4" "$5" "$6" 16) || fail "comparing $1 with $2 failed"
+    [ "$(probe_value compared "$out")" -gt 0 ] || fail "$2 knows no pixel of the compared area"
+    probe_value similarity "$out"
+}
+
+# wait_for_screen NAME EXPECTED X Y W H MIN: takes screenshots until one matches
+# EXPECTED within the rectangle at least MIN; saves it as NAME.png.
+wait_for_screen() {
+    local name=$1 expected=$2 x=$3 y=$4 w=$5 h=$6 min=$7
+    local deadline shot value=0
+    deadline=$(($(date +%s%N) / 1000000 + $(scaled 8000 | cut -d. -f1)))
+    while :; do
+        expect_alive "while waiting for $name"
+        shot=$(screenshot "$name")
+        value=$(similarity "$shot" "$expected" "$x" "$y" "$w" "$h")
+        is_at_least "$value" "$min" && break
+        [ $(($(date +%s%N) / 1000000)) -lt "$deadline" ] ||
+            fail "$name: the window never showed $(basename "$expected") in ($x,$y ${w}x$h): best similarity $value, wanted $min"
+        sleep 0.1
+    done
+    log "$name: matches $(basename "$expected") in ($x,$y ${w}x$h), similarity $value"
+}
+
+# wait_for_change NAME REFERENCE MAX: screenshots until one differs from
+# REFERENCE over the whole window (similarity below MAX); saves it as NAME.png.
+wait_for_change() {
+    local name=$1 reference=$2 max=$3
+    local deadline shot value=1
+    deadline=$(($(date +%s%N) / 1000000 + $(scaled 8000 | cut -d. -f1)))
+    while :; do
+        expect_alive "while waiting for $name"
+        shot=$(screenshot "$name")
+        value=$(similarity "$shot" "$reference" 0 0 800 600)
+        is_below "$value" "$max" && break
+        [ $(($(date +%s%N) / 1000000)) -lt "$deadline" ] ||
+            fail "$name: the window still shows $(basename "$reference") (similarity $value)"
+        sleep 0.1
+    done
+    log "$name: the window changed (similarity to $(basename "$reference") $value)"
+}
+
+# Pointer and keys, with the pauses of a person's hand.
+pointer_to() { xdotool mousemove --window "$window" --sync "$1" "$2"; }
+click() {
+    xdotool mousedown "${1:-1}"
+    sleep 0.08
+    xdotool mouseup "${1:-1}"
+}
+key_down() { xdotool keydown "$1"; }
+key_up() { xdotool keyup "$1"; }
+tap() {
+    xdotool keydown "$1"
+    sleep 0.08
+    xdotool keyup "$1"
+}
+alt_f4() {
+    xdotool keydown Alt_L
+    sleep 0.05
+    xdotool keydown F4
+    sleep 0.08
+    xdotool keyup F4
+    sleep 0.05
+    xdotool keyup Alt_L
+}
+
+# The captured audio's clock. The wave driver writes in real time from the
+# moment the game opens its audio device, never ahead of it, but in bursts; so
+# each look at the file's length bounds the wall-clock moment at which the
+# capture began, and the tightest of many bounds is taken as that moment.
+audio_epoch=
+sample_audio_clock() {
+    local bytes after
+    [ -s "$run_dir/audio.wav" ] || return 0
+    if [ -z "$wav_layout" ]; then
+        wav_layout=$("$E2E_PROBE" wav-layout "$run_dir/audio.wav") || fail "audio.wav has no readable header"
+    fi
+    bytes=$(stat -c %s "$run_dir/audio.wav")
+    after=$EPOCHREALTIME
+    audio_epoch=$(awk -v b="$bytes" -v t="$after" -v e="$audio_epoch" \
+        -v o="$(probe_value data_offset "$wav_layout")" -v r="$(probe_value rate "$wav_layout")" \
+        -v f="$(probe_value frame_bytes "$wav_layout")" \
+        'BEGIN { start = t - (b - o) / (r * f); printf "%.6f\n", (e == "" || start < e) ? start : e }')
+}
+
+# calibrate_audio_clock: many looks at the capture, a little apart.
+calibrate_audio_clock() {
+    local i
+    for i in $(seq 30); do
+        sample_audio_clock
+        sleep 0.013
+    done
+    [ -n "$audio_epoch" ] || fail "the game captured no audio"
+}
+
+# audio_at [WALL]: the time in the captured audio at that wall-clock time (now by default).
+audio_at() {
+    awk -v t="${1:-$EPOCHREALTIME}" -v e="$audio_epoch" 'BEGIN { printf "%.4f\n", t - e }'
+}
+
+# wait_exit: waits for the game to end by itself after a quit request; fails on a hang.
+wait_exit() {
+    local deadline=$((SECONDS + $(scaled 20 | cut -d. -f1)))
+    while game_alive && [ $SECONDS -lt $deadline ]; do
+        sleep 0.1
+    done
+    if game_alive; then
+        kill -KILL "$game_pid" 2>/dev/null || true
+        fail "the game did not end within $(scaled 20) s of the quit request (killed)"
+    fi
+    reap_game
+    [ "$game_status" -eq 0 ] || fail "the game ended with exit status $game_status"
+    log "the game ended with exit status 0"
+}
+
+# check_log WORLDS: log.txt is stamped line by line, has WORLDS "Adding game
+# world to stack" entries and ends with the three closing entries.
+check_log() {
+    local file=$run_dir/log.txt worlds=$1
+    [ -s "$file" ] || fail "no log.txt"
+    local unstamped
+    unstamped=$(grep -nvE '^\[[0-9]+:[0-9]+:[0-9]+(\.[0-9]+)?\] ' "$file" | head -n3 || true)
+    [ -z "$unstamped" ] || fail "log lines without a [H:M:S] stamp: $unstamped"
+    [ "$(head -n1 "$file" | sed 's/^\[[^]]*\] //')" = "Log file created" ] ||
+        fail "first log entry is not \"Log file created\": $(head -n1 "$file")"
+    local added
+    added=$(grep -c '\] Adding game world to stack$' "$file" || true)
+    [ "$added" -eq "$worlds" ] || fail "log has $added \"Adding game world to stack\" entries, expected $worlds"
+    local tail_entries expected
+    tail_entries=$(tail -n3 "$file" | sed 's/^\[[^]]*\] //')
+    expected=$'Exiting game loop\nClosing Window\nClosing log file'
+    [ "$tail_entries" = "$expected" ] ||
+        fail "log does not end with Exiting game loop, Closing Window, Closing log file but with: $(tail -n3 "$file" | tr '\n' '|')"
+    log "log.txt: every line stamped, $added game worlds added, closing entries in order"
+}
+
+# Builds the expected title screen, with the idle or highlighted button, from
+# the asset files in the run folder's assets: white window, background at
+# (0, 0), button at its place. Arguments: OUT, BUTTON (inactive or active) and
+# the damage state of each picture ("ok", "absent" or "unknown").
+expected_title() {
+    local out=$1 button=$2 background_state=${3:-ok} button_state=${4:-ok}
+    local graphics=$QUILLMERE_ASSETS/graphics layers=()
+    case $background_state in
+    ok) layers+=("$graphics/mainmenu_background.png" 0 0 1) ;;
+    unknown) layers+=("?$graphics/mainmenu_background.png" 0 0 1) ;;
+    esac
+    case $button_state in
+    ok) layers+=("$graphics/mainmenu_playbutton_$button.png" "$button_x" "$button_y" 1) ;;
+    unknown) layers+=("?$graphics/mainmenu_playbutton_$button.png" "$button_x" "$button_y" 1) ;;
+    esac
+    "$E2E_PROBE" compose "$out" 800x600:255,255,255,255 "${layers[@]}" || fail "cannot compose $out"
+}
+
+finish() {
+    echo "Screenshots, audio and log of this run: $run_dir"
+}

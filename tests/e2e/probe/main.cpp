@@ -1,0 +1,161 @@
+// e2e_probe: the measuring end of the end-to-end tests. The shell scripts
+// drive the game; this tool looks at what it showed and played, writes
+// damaged asset files, and closes the window as a window manager would.
+// Results are printed as key=value lines for the scripts to read.
+
+#include "Picture.hpp"
+#include "Sound.hpp"
+#include "WindowCloser.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const usage = R"(usage: e2e_probe COMMAND ARGS...
+  size PICTURE                                  width= height=
+  compose OUT BASE [[?]PICTURE X Y SCALE]...    BASE: picture or WxH:r,g,b,a; ? marks a layer as unknown
+  compare SHOT EXPECTED X Y W H TOLERANCE       similarity= mean= compared=
+  shift FIRST LATER X Y W H MAX                 dy= best= unshifted=
+  steady-bright FIRST LATER X Y W H             count= left= top= width= height=
+  garbage OUT BYTES SEED                        writes pseudo-random bytes
+  wav-layout CAPTURE                            rate= channels= frame_bytes= data_offset=
+  loudness CAPTURE FROM TO WINDOW               min_db= min_at= max_db=
+  find CAPTURE ASSET ASSET_FROM ASSET_SECONDS FROM TO [MIN_GAIN]   ncc= at= gain=
+  onsets CAPTURE ASSET ASSET_SECONDS FROM TO THRESHOLD   onsets=T... (seconds)
+  duration SOUND                                seconds=
+  close WINDOW_ID                               sends WM_DELETE_WINDOW
+)";
+
+class Args {
+public:
+    Args(int argc, char** argv, int first) : values_(argv + first, argv + argc) {}
+
+    std::size_t count() const { return values_.size(); }
+    const std::string& text(std::size_t i) const { return values_.at(i); }
+    int integer(std::size_t i) const { return std::stoi(values_.at(i)); }
+    double real(std::size_t i) const { return std::stod(values_.at(i)); }
+    void expect(std::size_t n, const std::string& command) const {
+        if (values_.size() != n) {
+            throw std::invalid_argument(command + " takes " + std::to_string(n) + " arguments, not " +
+                                        std::to_string(values_.size()));
+        }
+    }
+
+private:
+    std::vector<std::string> values_;
+};
+
+sf::IntRect rectAt(const Args& args, std::size_t first) {
+    return {args.integer(first), args.integer(first + 1), args.integer(first + 2), args.integer(first + 3)};
+}
+
+int run(const std::string& command, const Args& args) {
+    using namespace e2e;
+    if (command == "size") {
+        args.expect(1, command);
+        const sf::Vector2u size = Picture(args.text(0)).size();
+        std::cout << "width=" << size.x << "\nheight=" << size.y << "\n";
+    } else if (command == "compose") {
+        if (args.count() < 2 || (args.count() - 2) % 4 != 0) {
+            throw std::invalid_argument("compose takes OUT BASE and groups of PICTURE X Y SCALE");
+        }
+        std::vector<Layer> layers;
+        for (std::size_t i = 2; i < args.count(); i += 4) {
+            Layer layer{args.text(i), args.integer(i + 1), args.integer(i + 2), args.integer(i + 3), false};
+            if (!layer.path.empty() && layer.path[0] == '?') {
+                layer.unknown = true;
+                layer.path.erase(0, 1);
+            }
+            layers.push_back(layer);
+        }
+        Picture::compose(args.text(1), layers).save(args.text(0));
+    } else if (command == "compare") {
+        args.expect(7, command);
+        const Similarity result =
+            Picture(args.text(0)).compare(Picture(args.text(1)), rectAt(args, 2), args.integer(6));
+        std::cout << "similarity=" << result.fraction << "\nmean=" << result.meanDiff
+                  << "\ncompared=" << result.compared << "\n";
+    } else if (command == "shift") {
+        args.expect(7, command);
+        const Shift result = Picture(args.text(0)).verticalShift(Picture(args.text(1)), rectAt(args, 2),
+                                                                 args.integer(6));
+        std::cout << "dy=" << result.dy << "\nbest=" << result.best << "\nunshifted=" << result.unshifted << "\n";
+    } else if (command == "steady-bright") {
+        args.expect(6, command);
+        const BrightArea result = Picture(args.text(0)).steadyBright(Picture(args.text(1)), rectAt(args, 2));
+        std::cout << "count=" << result.count << "\nleft=" << result.bounds.left << "\ntop=" << result.bounds.top
+                  << "\nwidth=" << result.bounds.width << "\nheight=" << result.bounds.height << "\n";
+    } else if (command == "garbage") {
+        args.expect(3, command);
+        std::mt19937 random(static_cast<std::uint32_t>(args.integer(2)));
+        std::ofstream out(args.text(0), std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < args.integer(1); ++i) {
+            out.put(static_cast<char>(random() & 0xFF));
+        }
+        if (!out) {
+            throw std::runtime_error("cannot write " + args.text(0));
+        }
+    } else if (command == "wav-layout") {
+        args.expect(1, command);
+        const WaveLayout layout = Sound::layout(args.text(0));
+        std::cout << "rate=" << layout.rate << "\nchannels=" << layout.channels
+                  << "\nframe_bytes=" << layout.frameBytes << "\ndata_offset=" << layout.dataOffset << "\n";
+    } else if (command == "loudness") {
+        args.expect(4, command);
+        const Loudness result =
+            Sound::fromCapture(args.text(0)).loudness(args.real(1), args.real(2), args.real(3));
+        std::cout << "min_db=" << result.minDb << "\nmin_at=" << result.minAt << "\nmax_db=" << result.maxDb
+                  << "\n";
+    } else if (command == "find") {
+        if (args.count() != 6 && args.count() != 7) {
+            throw std::invalid_argument("find takes 6 or 7 arguments, not " + std::to_string(args.count()));
+        }
+        const Sound capture = Sound::fromCapture(args.text(0));
+        const Sound asset = Sound::fromAsset(args.text(1), capture.rate());
+        const Match match = capture.find(asset, args.real(2), args.real(3), args.real(4), args.real(5),
+                                         args.count() == 7 ? args.real(6) : 0.0);
+        std::cout << "ncc=" << match.ncc << "\nat=" << match.at << "\ngain=" << match.gain << "\n";
+    } else if (command == "onsets") {
+        args.expect(6, command);
+        const Sound capture = Sound::fromCapture(args.text(0));
+        const Sound asset = Sound::fromAsset(args.text(1), capture.rate());
+        std::cout << "onsets=";
+        for (const Match& onset : capture.onsets(asset, args.real(2), args.real(3), args.real(4), args.real(5), 0.1)) {
+            std::cout << onset.at << " ";
+        }
+        std::cout << "\n";
+    } else if (command == "duration") {
+        args.expect(1, command);
+        std::cout << "seconds=" << Sound::fromAsset(args.text(0), 44100).seconds() << "\n";
+    } else if (command == "close") {
+        args.expect(1, command);
+        WindowCloser::close(std::stoul(args.text(0), nullptr, 0));
+    } else {
+        std::cerr << usage;
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << usage;
+        return 2;
+    }
+    try {
+        return run(argv[1], Args(argc, argv, 2));
+    } catch (const std::exception& error) {
+        std::cerr << "e2e_probe " << argv[1] << ": " << error.what() << "\n";
+        return 1;
+    }
+}
