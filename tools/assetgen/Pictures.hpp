@@ -1,0 +1,30 @@
+// Every picture the game shows, each painted from scratch by a function of its own.
+#pragma once
+
+#include "Canvas.hpp"
+
+namespace assetgen {
+
+// Sprite sheets: frames of 16 × 20 pixels, one pixel apart, in one row.
+constexpr int frameWidth = 16;
+constexpr int frameHeight = 20;
+constexpr int frameGap = 1;
+constexpr int sheetFrames = 8;
+
+Canvas titleBackground();
+Canvas playButton(bool highlighted);
+Canvas starmap();
+// The player's ship: frame 0 at rest, 1–3 blinking navigation lights, 4–7 the engine
+// lighting up and burning.
+Canvas playerSheet();
+// The enemy's ship: frames 0–5 its eyes pulsing, 6 and 7 its engine flickering.
+Canvas enemySheet();
+Canvas bullet();
+
+enum class PlanetKind { Blue, Green, Red };
+Canvas planet(PlanetKind kind);
+
+Canvas minimap();
+Canvas minimap2();
+
+} // namespace assetgen
