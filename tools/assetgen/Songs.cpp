@@ -85,10 +85,11 @@ StereoBuffer titleTheme()
     loopedEcho(lead, 0.75 * 60.0 / bpm, 0.3f, 0.3f);
 
     StereoBuffer mixed(frames);
-    mixed.mix(pads, 1.0f);
-    mixed.mix(bells, 0.8f);
-    mixed.mix(bass, 1.0f);
-    mixed.mix(lead, 0.9f);
+    // The tune and the bells sit above the pad's bed.
+    mixed.mix(pads, 0.6f);
+    mixed.mix(bells, 1.0f);
+    mixed.mix(bass, 0.85f);
+    mixed.mix(lead, 1.5f);
     mixed.mix(drumKit, 0.8f);
     loopedReverb(mixed, 0.85f, 0.4f, 0.5f);
     mixed.normalise(0.89f);
@@ -169,11 +170,11 @@ StereoBuffer battleTheme()
     loopedEcho(arps, 0.5 * 60.0 / bpm, 0.3f, 0.3f);
 
     StereoBuffer mixed(frames);
-    mixed.mix(pads, 0.7f);
+    mixed.mix(pads, 0.6f);
     mixed.mix(bass, 1.0f);
-    mixed.mix(arps, 0.8f);
-    mixed.mix(lead, 1.0f);
-    mixed.mix(kit, 1.0f);
+    mixed.mix(arps, 1.5f);
+    mixed.mix(lead, 1.6f);
+    mixed.mix(kit, 0.8f);
     loopedReverb(mixed, 0.6f, 0.5f, 0.25f);
     mixed.normalise(0.89f);
     return mixed;
