@@ -47,23 +47,27 @@ protected:
     bool firstShown() const { return minimap_->getGraphic(0)->isVisible(); }
     bool secondShown() const { return minimap_->getGraphic(1)->isVisible(); }
 
-    // The overlay drawn in the bottom-right corner shows `path` at twice its size.
+    // The overlay drawn in the bottom-right corner shows `path` at twice its size, blended over
+    // the black window.
     void expectPictureInCorner(const sf::Image& window, const char* path) const {
         const vorn::Image& picture = Resources::get<vorn::Image>(path);
         const vorn::Vector<unsigned int> size = picture.getTextureSize();
         const unsigned int left = testing_support::windowWidth - 2 * size.x;
         const unsigned int top = testing_support::windowHeight - 2 * size.y;
-        for (unsigned int y = 0; y < size.y; y += 7) {
-            for (unsigned int x = 0; x < size.x; x += 7) {
+        int visible = 0;
+        for (unsigned int y = 0; y < size.y; y += 3) {
+            for (unsigned int x = 0; x < size.x; x += 3) {
                 const sf::Color texel = picture.getPixel({x, y});
-                if (texel.a != 255) {
-                    continue;
-                }
+                const auto blended = [&](sf::Uint8 channel) { return channel * texel.a / 255; };
                 // Each texel covers a block of 2 x 2 window pixels.
-                ASSERT_EQ(window.getPixel(left + 2 * x + 1, top + 2 * y + 1), texel)
-                    << path << " texel " << x << ", " << y;
+                const sf::Color drawn = window.getPixel(left + 2 * x + 1, top + 2 * y + 1);
+                ASSERT_NEAR(drawn.r, blended(texel.r), 2) << path << " texel " << x << ", " << y;
+                ASSERT_NEAR(drawn.g, blended(texel.g), 2) << path << " texel " << x << ", " << y;
+                ASSERT_NEAR(drawn.b, blended(texel.b), 2) << path << " texel " << x << ", " << y;
+                visible += texel.a > 0 ? 1 : 0;
             }
         }
+        EXPECT_GT(visible, 0) << path << " has nothing to show";
     }
 
     vorn::observing_ptr<vorn::World> world_;
