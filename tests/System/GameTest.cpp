@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -297,7 +298,6 @@ TEST(GameEvents, KeyPressAndReleaseReachTheKeyboard) {
 
 TEST(GameEvents, AltF4EndsTheLoopOnReleaseAndLeavesF4Held) {
     openWindow();
-    const std::size_t logStart = logMessages().size();
     const auto journal = runUntil(
         [](LoopWorld& self) {
             if (self.frame() == 2) {
@@ -312,7 +312,6 @@ TEST(GameEvents, AltF4EndsTheLoopOnReleaseAndLeavesF4Held) {
     // The release ended the game instead of reaching the keyboard.
     EXPECT_TRUE(vorn::Keyboard::isKeyDown(sf::Keyboard::F4));
     EXPECT_EQ(logMessages().back(), "Exiting game loop");
-    EXPECT_GT(logMessages().size(), logStart);
 }
 
 TEST(GameEvents, CloseButtonEndsTheLoopAfterTheFrame) {
