@@ -77,7 +77,7 @@ trap cleanup EXIT
 start_display() {
     local displayfile=$run_dir/.display
     : >"$displayfile"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$displayfile" 2>"$run_dir/xvfb.txt" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfile" 2>"$run_dir/xvfb.txt" &
     xvfb_pid=$!
     local tries=0
     until [ -s "$displayfile" ]; do
@@ -102,6 +102,7 @@ drivers = wave
 frequency = 44100
 channels = stereo
 sample-type = int16
+period_size = 512
 
 [wave]
 file = $run_dir/audio.wav
@@ -155,13 +156,20 @@ check_title_and_size() {
     geometry=$(xwininfo -id "$window")
     grep -q '^ *Width: 800$' <<<"$geometry" && grep -q '^ *Height: 600$' <<<"$geometry" ||
         fail "window is not 800 x 600: $(grep -E 'Width|Height' <<<"$geometry" | tr -s ' \n' ' ')"
-    log "window title \"$name\", 800 x 600"
+    # Screenshots show only what is on the screen.
+    local x y
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + 800)) -le 1280 ] && [ $((y + 600)) -le 1024 ] ||
+        fail "the window at ($x,$y) does not lie wholly on the screen"
+    log "window title \"$name\", 800 x 600, at ($x,$y)"
 }
 
 # screenshot NAME: a picture of the window as it is now, saved as NAME.png.
 screenshot() {
     local file=$run_dir/$1.png
     import -silent -window "$window" "$file" 2>>"$run_dir/import.txt" || fail "screenshot $1 failed"
+    [ "$(picture_size "$file")" = "800 600" ] || fail "screenshot $1 is $(picture_size "$file"), not 800 x 600"
     echo "$file"
 }
 
@@ -217,7 +225,12 @@ wait_for_change() {
 }
 
 # Pointer and keys, with the pauses of a person's hand.
-pointer_to() { xdotool mousemove --window "$window" --sync "$1" "$2"; }
+# No --sync: it waits for a motion that never comes when the pointer is there
+# already. The X server delivers the motion before any later press anyway.
+pointer_to() {
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.05
+}
 click() {
     xdotool mousedown "${1:-1}"
     sleep 0.08

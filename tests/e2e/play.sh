@@ -137,6 +137,10 @@ tap m
 # intervals, and each must be followed by a shot after one and the same short
 # delay, which enemy fire keeping its own beat cannot give.
 shot=$QUILLMERE_ASSETS/sounds/shoot_sound.wav
+# Let the music play on for a while first, to be followed in the capture.
+while is_below "$(minus "$(audio_at)" "$start_time")" 10.5; do
+    sleep 0.2
+done
 calibrate_audio_clock
 press_times=()
 press_spans=()
@@ -157,12 +161,13 @@ out=$("$E2E_PROBE" onsets "$run_dir/audio.wav" "$shot" 0.2 "$(plus "${press_time
 onsets=$(probe_value onsets "$out")
 log "Space pressed at ${press_times[*]} s; shots heard at $onsets s"
 # Each delay counts from the moment xdotool was started; it may have taken
-# a moment to deliver the key, which the check allows for.
+# a moment to deliver the key, which the check allows for. The driver mixes
+# a period at a time, so a sound may land up to a period before its moment.
 delays=$(awk -v presses="${press_times[*]}" -v onsets="$onsets" 'BEGIN {
     n = split(presses, p, " "); m = split(onsets, o, " ")
     for (i = 1; i <= n; i++) {
         d = "none"
-        for (j = 1; j <= m; j++) if (o[j] >= p[i] - 0.03) { d = o[j] - p[i]; break }
+        for (j = 1; j <= m; j++) if (o[j] >= p[i] - 0.05) { d = o[j] - p[i]; break }
         printf "%s ", d
     } }')
 log "delay from each press to the next shot: $delays"
@@ -181,7 +186,7 @@ for i in "${!delay_list[@]}"; do
     least=$(minus "$delay" "${press_spans[$i]}")
     is_below "$latest" "$least" && latest=$least
 done
-is_below "$(minus "$latest" "$earliest")" "$(scaled 0.06)" ||
+is_below "$(minus "$latest" "$earliest")" "$(scaled 0.08)" ||
     fail "the shots do not follow the presses of Space at a steady delay (delays: $delays)"
 end_time=$(audio_at)
 alt_f4

@@ -95,7 +95,7 @@ int run(const std::string& command, const Args& args) {
                   << "\nwidth=" << result.bounds.width << "\nheight=" << result.bounds.height << "\n";
     } else if (command == "garbage") {
         args.expect(3, command);
-        std::mt19937 random(static_cast<std::uint32_t>(args.integer(2)));
+        std::mt19937 random(static_cast<std::uint32_t>(std::stoul(args.text(2))));
         std::ofstream out(args.text(0), std::ios::binary | std::ios::trunc);
         for (int i = 0; i < args.integer(1); ++i) {
             out.put(static_cast<char>(random() & 0xFF));

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Damaged assets: bad_assets.sh DAMAGE [ASSET], with DAMAGE one of
+#   no-folder   the run folder has no assets folder at all
+#   missing     ASSET (a path under assets/) is deleted
+#   garbage     ASSET is replaced by pseudo-random bytes of the same length
+#   truncated   ASSET is cut to half its length
+# The game starts, shows its title screen as far as its pictures allow, can be
+# played unless the play button lost its picture (which gives it its size), and
+# ends with status 0 on Alt+F4 with its log closed properly.
+source "$(dirname "$0")/lib.sh"
+
+damage=${1:?no-folder, missing, garbage or truncated}
+asset=${2:-}
+
+start_display
+if [ "$damage" != no-folder ]; then
+    [ -e "$QUILLMERE_ASSETS/$asset" ] || fail "no such asset: $asset"
+    cp -rL "$QUILLMERE_ASSETS" "$run_dir/assets"
+    target=$run_dir/assets/$asset
+    size=$(stat -c %s "$target")
+    case $damage in
+    missing) rm "$target" ;;
+    garbage) "$E2E_PROBE" garbage "$target" "$size" "$(cksum <<<"$asset" | cut -d' ' -f1)" ;;
+    truncated) truncate -s $((size / 2)) "$target" ;;
+    *) fail "unknown damage: $damage" ;;
+    esac
+    log "assets/$asset: $damage"
+else
+    log "no assets folder"
+fi
+
+# What each title-screen picture can still show: a missing or garbage picture
+# shows nothing; a truncated one might show part of itself.
+picture_state() {
+    if [ "$damage" = no-folder ]; then
+        echo absent
+    elif [ "$asset" != "graphics/$1" ]; then
+        echo ok
+    elif [ "$damage" = truncated ]; then
+        echo unknown
+    else
+        echo absent
+    fi
+}
+background_state=$(picture_state mainmenu_background.png)
+idle_state=$(picture_state mainmenu_playbutton_inactive.png)
+highlight_state=$(picture_state mainmenu_playbutton_active.png)
+
+start_game
+wait_window
+check_title_and_size
+read -r button_w button_h < <(picture_size "$QUILLMERE_ASSETS/graphics/mainmenu_playbutton_inactive.png")
+middle=($((button_x + button_w / 2)) $((button_y + button_h / 2)))
+
+expected_title "$run_dir/expected-title.png" inactive "$background_state" "$idle_state"
+pointer_to 50 50
+wait_for_screen title "$run_dir/expected-title.png" 0 0 800 600 0.97
+
+# The idle picture sets the button's box; without it the pointer finds no button.
+if [ "$idle_state" = ok ]; then
+    expected_title "$run_dir/expected-title-highlighted.png" active "$background_state" "$highlight_state"
+    pointer_to "${middle[@]}"
+    wait_for_screen hover "$run_dir/expected-title-highlighted.png" 0 0 800 600 0.97
+fi
+
+pointer_to "${middle[@]}"
+click 1
+log "pressed the play button"
+case $idle_state in
+ok)
+    wait_for_change game "$run_dir/expected-title.png" 0.5
+    worlds=2
+    ;;
+absent)
+    sleep "$(scaled 1)"
+    wait_for_screen no-game "$run_dir/expected-title.png" 0 0 800 600 0.97
+    log "without the idle button picture the button has no size, and the press starts nothing"
+    worlds=1
+    ;;
+unknown)
+    # A partly read picture may or may not have given the button a size.
+    sleep "$(scaled 1)"
+    worlds=
+    ;;
+esac
+
+# A little play: thrust, turn, brake, fire, heal, switch the minimap.
+key_down Up
+key_down Right
+sleep 0.3
+key_up Right
+tap space
+key_up Up
+tap Down
+tap e
+tap m
+tap m
+tap space
+sleep "$(scaled 0.5)"
+screenshot played >/dev/null
+expect_alive "while playing"
+
+alt_f4
+wait_exit
+if [ -z "$worlds" ]; then
+    worlds=$(grep -c '\] Adding game world to stack$' "$run_dir/log.txt" || true)
+    log "the partly read button picture $([ "$worlds" -eq 2 ] && echo "let" || echo "did not let") the game start"
+fi
+check_log "$worlds"
+finish
