@@ -94,6 +94,21 @@ link_assets() {
     ln -s "$QUILLMERE_ASSETS" "$run_dir/assets"
 }
 
+# In a sanitizer build, Mesa's software GL driver is kept loaded for the whole
+# run. Mesa loads it when the window opens and unloads it when the display
+# closes, at exit; the few blocks that the driver keeps for good through its own
+# static pointers then look lost to LeakSanitizer, which scans memory after the
+# unload and cannot name the unloaded module, so no suppression can match them.
+# Preloaded, the driver stays mapped and its blocks stay reachable. The ASan
+# runtime must come first among the preloaded libraries.
+sanitizer_preload() {
+    local runtime driver
+    runtime=$(ldd "$QUILLMERE_BIN" | awk '$1 ~ /^libasan\.so/ { print $3 }')
+    [ -n "$runtime" ] || return 0
+    driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n1 || true)
+    echo "$runtime${driver:+ $driver}"
+}
+
 # Starts the game in the run folder with every sound it plays written to audio.wav.
 start_game() {
     cat >"$run_dir/alsoft.conf" <<EOF
@@ -108,7 +123,7 @@ period_size = 512
 file = $run_dir/audio.wav
 EOF
     # scripts/test chooses OpenAL's null driver for the unit tests; this run wants the wave one.
-    (cd "$run_dir" && ALSOFT_CONF="$run_dir/alsoft.conf" ALSOFT_DRIVERS=wave \
+    (cd "$run_dir" && ALSOFT_CONF="$run_dir/alsoft.conf" ALSOFT_DRIVERS=wave LD_PRELOAD="$(sanitizer_preload)" \
         exec "$QUILLMERE_BIN" >"$run_dir/stdout.txt" 2>"$run_dir/stderr.txt") &
     game_pid=$!
     log "game started, pid $game_pid, display $DISPLAY, in $run_dir"
