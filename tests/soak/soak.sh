@@ -16,9 +16,14 @@ seed=${QUILLMERE_SOAK_SEED:-$((RANDOM * 32768 + RANDOM))}
 RANDOM=$seed
 # Fixed margin, and margin per second of play, in kB, for the growth of the
 # resident set from a game's warm-up to its end.
-fixed_margin_kb=${QUILLMERE_SOAK_FIXED_KB:-65536}
-per_second_kb=${QUILLMERE_SOAK_PER_SECOND_KB:-256}
+fixed_margin_kb=${QUILLMERE_SOAK_FIXED_KB:-8192}
+per_second_kb=${QUILLMERE_SOAK_PER_SECOND_KB:-32}
 warm_up=5
+# AddressSanitizer keeps freed blocks in a quarantine of up to 256 MB, which
+# would read as growth; a small one keeps the resident set meaningful.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=8
+fi
 
 controls=(Left Right Up Down a d w s space e m)
 declare -A held=()
