@@ -1,6 +1,7 @@
 #include <Vorn/Audio/Music.hpp>
 #include <Vorn/Utility/Resources.hpp>
 
+#include "Support/LogFile.hpp"
 #include "Support/MediaFiles.hpp"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,10 @@ TEST_F(MusicTest, LoadsOnceAndLogsEachFurtherLoad) {
     EXPECT_FALSE(music.isLoaded());
     ASSERT_TRUE(music.load(tune));
 
-    const int before = countLogEntries("log.txt", alreadyLoaded);
+    const int before = countLogEntries(alreadyLoaded);
     EXPECT_TRUE(music.loadFromFile(writeSound("other.wav", 0.1)));
     EXPECT_TRUE(music.load(tune));
-    EXPECT_EQ(countLogEntries("log.txt", alreadyLoaded), before + 2);
+    EXPECT_EQ(countLogEntries(alreadyLoaded), before + 2);
 
     music.play();
     EXPECT_EQ(music.getStatus(), Status::Playing);
@@ -37,7 +38,7 @@ TEST_F(MusicTest, LoadsOnceAndLogsEachFurtherLoad) {
 TEST_F(MusicTest, MissingFileIsSilentUnloggedAndMayBeRetried) {
     const std::string path = testing_support::mediaPath("late.ogg");
     std::filesystem::remove(path);
-    const int before = countLogEntries("log.txt", alreadyLoaded);
+    const int before = countLogEntries(alreadyLoaded);
 
     vorn::Music music(path);
     EXPECT_FALSE(music.isLoaded());
@@ -48,7 +49,7 @@ TEST_F(MusicTest, MissingFileIsSilentUnloggedAndMayBeRetried) {
     EXPECT_TRUE(music.load(path));
     music.play();
     EXPECT_EQ(music.getStatus(), Status::Playing);
-    EXPECT_EQ(countLogEntries("log.txt", alreadyLoaded), before);
+    EXPECT_EQ(countLogEntries(alreadyLoaded), before);
 }
 
 TEST_F(MusicTest, CopiesControlTheOneStream) {

@@ -1,5 +1,6 @@
 #include <Vorn/Audio/SoundEffect.hpp>
 
+#include "Support/LogFile.hpp"
 #include "Support/MediaFiles.hpp"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,11 @@ TEST_F(SoundEffectTest, LoadsOnceAndLogsEachFurtherLoad) {
     ASSERT_TRUE(sound.load(shot));
     EXPECT_TRUE(sound.isLoaded());
 
-    const int before = countLogEntries("log.txt", alreadyLoaded);
+    const int before = countLogEntries(alreadyLoaded);
     // A second load of another file keeps the first sound.
     const std::string other = writeSound("other.ogg", 0.1);
     EXPECT_TRUE(sound.loadFromFile(other));
-    EXPECT_EQ(countLogEntries("log.txt", alreadyLoaded), before + 1);
+    EXPECT_EQ(countLogEntries(alreadyLoaded), before + 1);
 
     sound.play();
     EXPECT_EQ(sound.getStatus(), Status::Playing);
@@ -48,7 +49,7 @@ TEST_F(SoundEffectTest, ConstructorWithPathLoads) {
 TEST_F(SoundEffectTest, MissingFileIsSilentUnloggedAndMayBeRetried) {
     const std::string path = testing_support::mediaPath("late.wav");
     std::filesystem::remove(path);
-    const int before = countLogEntries("log.txt", alreadyLoaded);
+    const int before = countLogEntries(alreadyLoaded);
 
     vorn::SoundEffect sound;
     EXPECT_FALSE(sound.load(path));
@@ -61,7 +62,7 @@ TEST_F(SoundEffectTest, MissingFileIsSilentUnloggedAndMayBeRetried) {
     EXPECT_TRUE(sound.load(path));
     sound.play();
     EXPECT_EQ(sound.getStatus(), Status::Playing);
-    EXPECT_EQ(countLogEntries("log.txt", alreadyLoaded), before);
+    EXPECT_EQ(countLogEntries(alreadyLoaded), before);
 }
 
 TEST_F(SoundEffectTest, CopiesPlayAtOnceWithTheirOwnSettings) {

@@ -4,6 +4,7 @@
 #include "HudDialog.hpp"
 
 #include "Support/GameFrames.hpp"
+#include "Support/MediaFiles.hpp"
 #include "Support/Scene.hpp"
 
 #include <Vorn/Graphics/Image.hpp>
@@ -178,7 +179,7 @@ TEST_F(DialogTest, DisplayIsDrawnOverWorldEntities) {
     public:
         Block()
             : vorn::Entity(vorn::Vector<float>(0.0F, 0.0F),
-                           testing_support::makePicture("block.png", 300, 100, sf::Color(200, 0, 0))) {}
+                           testing_support::writePicture("block.png", 300, 100, sf::Color(200, 0, 0))) {}
     };
     world_->makeEntity<Block>();
     join();

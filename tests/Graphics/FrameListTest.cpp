@@ -7,9 +7,8 @@
 #include <Vorn/Utility/Timer.hpp>
 
 #include "Support/MediaFiles.hpp"
+#include "Support/Scene.hpp"
 
-#include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Graphics/Texture.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -509,29 +508,9 @@ TEST_F(FrameListTest, PlaceIsKeptInTheImageAndAcrossASheetSwap) {
 // Drawing on the real game window.
 class FrameListDrawTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { vorn::Game::initialize({800u, 600u}, 60); }
+    static void SetUpTestSuite() { testing_support::openGameWindow(); }
 
-    void SetUp() override { window().clear(sf::Color::Black); }
-
-    static sf::RenderWindow& window() { return vorn::Game::window()->SFMLWindow(); }
-
-    static sf::Image capture() {
-        sf::Texture texture;
-        texture.create(window().getSize().x, window().getSize().y);
-        texture.update(window());
-        return texture.copyToImage();
-    }
-
-    static bool allBlack(const sf::Image& picture) {
-        for (unsigned y = 0; y < picture.getSize().y; ++y) {
-            for (unsigned x = 0; x < picture.getSize().x; ++x) {
-                if (picture.getPixel(x, y) != sf::Color::Black) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
+    void SetUp() override { testing_support::clearWindow(); }
 
     const vorn::Camera camera;
     const vorn::Transform parent;
@@ -546,7 +525,7 @@ TEST_F(FrameListDrawTest, DrawingAdvancesAndShowsTheFrameAtItsPlace) {
     passFrame();
     frames.draw(parent, camera);
 
-    const sf::Image shot = capture();
+    const sf::Image shot = testing_support::captureWindow();
     EXPECT_EQ(shot.getPixel(108, 60), frameColour(6));
     EXPECT_EQ(shot.getPixel(100, 50), frameColour(6));
     EXPECT_EQ(shot.getPixel(115, 69), frameColour(6));
@@ -605,7 +584,7 @@ TEST_F(FrameListDrawTest, SheetThatFailedToLoadDrawsNothing) {
         frames.stop();
         frames.draw(parent, camera);
         frames.remove("run");
-        EXPECT_TRUE(allBlack(capture()));
+        EXPECT_TRUE(testing_support::allBlack(testing_support::captureWindow()));
     }
 }
 

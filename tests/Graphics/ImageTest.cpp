@@ -4,6 +4,7 @@
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/World.hpp>
 
+#include "Support/MediaFiles.hpp"
 #include "Support/Scene.hpp"
 #include "Support/VornPrinters.hpp"
 
@@ -16,7 +17,7 @@
 namespace {
 
 using testing_support::captureWindow;
-using testing_support::makePicture;
+using testing_support::writePicture;
 using vorn::Rect;
 using vorn::Vector;
 
@@ -31,7 +32,7 @@ protected:
 };
 
 TEST_F(ImageTest, FreshImageShowsItsWholePicture) {
-    vorn::Image image(makePicture("fresh.png", 64, 48, red));
+    vorn::Image image(writePicture("fresh.png", 64, 48, red));
 
     EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{64, 48}));
     EXPECT_EQ(image.getClip(), (Rect<unsigned int>{0, 0, 64, 48}));
@@ -75,7 +76,7 @@ TEST_F(ImageTest, ClipByIndexPicksAFrameOfTheGrid) {
     };
     for (const Case& c : cases) {
         const std::string path = c.texture.x == 0 ? "never-written.png"
-                                                  : makePicture("grid.png", c.texture.x, c.texture.y, red);
+                                                  : writePicture("grid.png", c.texture.x, c.texture.y, red);
         vorn::Image image(path);
         ASSERT_EQ(image.getTextureSize(), c.texture) << c.what;
 
@@ -86,7 +87,7 @@ TEST_F(ImageTest, ClipByIndexPicksAFrameOfTheGrid) {
 }
 
 TEST_F(ImageTest, ClipByIndexRefusesARegionOutsideTheTexture) {
-    vorn::Image image(makePicture("sheet.png", 128, 64, red));
+    vorn::Image image(writePicture("sheet.png", 128, 64, red));
     image.setClip({1, 2, 3, 4});
 
     for (const Rect<unsigned int> region : {Rect<unsigned int>{129, 0, 0, 0}, Rect<unsigned int>{0, 65, 0, 0}}) {
@@ -106,7 +107,7 @@ TEST_F(ImageTest, ClipByIndexRefusesAFrameWithAZeroSide) {
         const char* named;
     };
     const Case cases[] = {{{0, 32}, "(0, 32)"}, {{32, 0}, "(32, 0)"}, {{0, 0}, "(0, 0)"}};
-    for (const std::string& path : {makePicture("sheet.png", 128, 64, red), std::string("absent.png")}) {
+    for (const std::string& path : {writePicture("sheet.png", 128, 64, red), std::string("absent.png")}) {
         for (const Case& c : cases) {
             vorn::Image image(path);
             image.setClip({1, 2, 3, 4});
@@ -150,7 +151,7 @@ TEST_F(ImageTest, MissingSpriteSheetNeverStopsTheGame) {
 }
 
 TEST_F(ImageTest, MissingPictureIsEmptyAndALaterLoadTriesAgain) {
-    const std::string path = "appears-later.png";
+    const std::string path = testing_support::mediaPath("appears-later.png");
     std::remove(path.c_str());
 
     vorn::Image image(path);
@@ -158,7 +159,7 @@ TEST_F(ImageTest, MissingPictureIsEmptyAndALaterLoadTriesAgain) {
     EXPECT_EQ(image.getSize(), (Vector<float>{0, 0}));
     image.draw(vorn::Transform(), vorn::Camera());
 
-    makePicture(path, 6, 4, red);
+    writePicture("appears-later.png", 6, 4, red);
     image.load(path);
 
     EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{6, 4}));
@@ -166,10 +167,10 @@ TEST_F(ImageTest, MissingPictureIsEmptyAndALaterLoadTriesAgain) {
 }
 
 TEST_F(ImageTest, LoadingAgainAfterASuccessChangesNothing) {
-    vorn::Image image(makePicture("first.png", 8, 8, red));
+    vorn::Image image(writePicture("first.png", 8, 8, red));
     image.setClip({2, 2, 4, 4});
 
-    image.loadFromFile(makePicture("second.png", 16, 16, blue));
+    image.loadFromFile(writePicture("second.png", 16, 16, blue));
 
     EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{8, 8}));
     EXPECT_EQ(image.getClip(), (Rect<unsigned int>{2, 2, 4, 4}));
@@ -181,7 +182,7 @@ TEST_F(ImageTest, DrawsItsClipThroughTheCameraOntoTheWindow) {
     vorn::World world;
     auto entity = world.makeEntity<vorn::Entity>(Vector<float>{100.0f, 50.0f});
     auto image = entity->makeGraphic<vorn::Image>(
-        makePicture("halves.png", 4, 2, [](unsigned int x, unsigned int) { return x < 2 ? red : blue; }));
+        writePicture("halves.png", 4, 2, [](unsigned int x, unsigned int) { return x < 2 ? red : blue; }));
     image->setClip({2, 0, 2, 2});
     world.camera.setPos({50.0f, 20.0f});
     world.update();
@@ -197,7 +198,7 @@ TEST_F(ImageTest, DrawsItsClipThroughTheCameraOntoTheWindow) {
 }
 
 TEST_F(ImageTest, CopiesShareTheirPixelsUntilMadeUnique) {
-    vorn::Image original(makePicture("shared.png", 2, 2, red));
+    vorn::Image original(writePicture("shared.png", 2, 2, red));
     original.setClip({0, 0, 1, 1});
     vorn::Image copy(original);
     vorn::Image assigned;
@@ -226,7 +227,7 @@ TEST_F(ImageTest, CopiesShareTheirPixelsUntilMadeUnique) {
 
 TEST_F(ImageTest, ColourOperationsChangeMatchingPixelsOnly) {
     const auto pattern = [](unsigned int x, unsigned int y) { return (x + y) % 2 == 0 ? red : blue; };
-    vorn::Image image(makePicture("checks.png", 3, 2, pattern));
+    vorn::Image image(writePicture("checks.png", 3, 2, pattern));
 
     image.fillColor(red, sf::Color::Yellow);
     image.setColorAlpha(blue, 40);
@@ -242,7 +243,7 @@ TEST_F(ImageTest, ColourOperationsChangeMatchingPixelsOnly) {
 }
 
 TEST_F(ImageTest, PixelOutsideThePictureIsRefused) {
-    vorn::Image image(makePicture("tiny.png", 3, 2, red));
+    vorn::Image image(writePicture("tiny.png", 3, 2, red));
     vorn::Image missing("nowhere.png");
 
     try {
@@ -257,7 +258,7 @@ TEST_F(ImageTest, PixelOutsideThePictureIsRefused) {
 }
 
 TEST_F(ImageTest, SizeFollowsTheLastDrawnScaleAndRotation) {
-    vorn::Image image(makePicture("sized.png", 64, 48, red));
+    vorn::Image image(writePicture("sized.png", 64, 48, red));
 
     image.setSize({32.0f, 96.0f});
     EXPECT_EQ(image.getSize(), (Vector<float>{32, 96}));

@@ -3,9 +3,10 @@
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
 
+#include "Support/Scene.hpp"
+
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Text.hpp>
-#include <SFML/Graphics/Texture.hpp>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +18,7 @@ namespace {
 class TextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        vorn::Game::initialize({800u, 600u}, 60);
+        testing_support::openGameWindow();
         ASSERT_TRUE(font().loadFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     }
 
@@ -31,29 +32,15 @@ protected:
     // What the window shows after `draw` ran on a cleared window.
     template <typename Draw>
     static sf::Image shoot(Draw draw) {
-        window().clear(sf::Color::Black);
+        testing_support::clearWindow();
         draw();
-        sf::Texture texture;
-        texture.create(window().getSize().x, window().getSize().y);
-        texture.update(window());
-        return texture.copyToImage();
+        return testing_support::captureWindow();
     }
 
     static bool samePixels(const sf::Image& a, const sf::Image& b) {
         return a.getSize() == b.getSize() &&
                std::equal(a.getPixelsPtr(), a.getPixelsPtr() + 4 * a.getSize().x * a.getSize().y,
                           b.getPixelsPtr());
-    }
-
-    static bool anyLit(const sf::Image& picture) {
-        for (unsigned y = 0; y < picture.getSize().y; ++y) {
-            for (unsigned x = 0; x < picture.getSize().x; ++x) {
-                if (picture.getPixel(x, y) != sf::Color::Black) {
-                    return true;
-                }
-            }
-        }
-        return false;
     }
 
     const vorn::Camera camera;
@@ -97,7 +84,7 @@ TEST_F(TextTest, DrawsAtItsPlaceRelativeToTheParentInItsColour) {
     expected.setPosition(110.0f, 55.0f);
     const sf::Image reference = shoot([&] { window().draw(expected); });
 
-    EXPECT_TRUE(anyLit(drawn));
+    EXPECT_FALSE(testing_support::allBlack(drawn));
     EXPECT_TRUE(samePixels(drawn, reference));
 
     // Not relative to the parent: the text's own position is a world position.

@@ -15,6 +15,7 @@
 #include "Support/GameFrames.hpp"
 #include "Support/InputState.hpp"
 #include "Support/Scene.hpp"
+#include "Support/SpaceWorld.hpp"
 
 #include <Vorn/Audio/Music.hpp>
 #include <Vorn/System/Game.hpp>
@@ -32,20 +33,10 @@
 #include <string>
 #include <vector>
 
+using testing_support::entitiesOf;
 using testing_support::step;
 
 namespace {
-
-template <typename T>
-std::vector<vorn::observing_ptr<T>> entitiesOf(vorn::World& world) {
-    std::vector<vorn::observing_ptr<T>> found;
-    for (const auto& entity : world.getEntities()) {
-        if (auto* wanted = dynamic_cast<T*>(entity.get())) {
-            found.emplace_back(wanted);
-        }
-    }
-    return found;
-}
 
 vorn::Music& gameMusic() { return Resources::get<vorn::Music>("assets/music/get_fire.ogg"); }
 
@@ -80,7 +71,7 @@ TEST_F(UniverseTest, FirstFrameHoldsTheWholePopulation) {
     EXPECT_EQ(world.getEntities().size(), 1U + 1U + 10U + 1U + 1U + 12U + 12U);
 
     ASSERT_TRUE(universe_->getPlayer());
-    EXPECT_EQ(universe_->getPlayer().get(), entitiesOf<PlayerSpaceship>(world).front().get());
+    EXPECT_EQ(universe_->getPlayer().get(), entitiesOf<PlayerSpaceship>(world).front());
     for (const auto& enemy : entitiesOf<Enemy>(world)) {
         EXPECT_EQ(enemy->getTarget().get(), universe_->getPlayer().get());
     }
@@ -186,7 +177,7 @@ TEST_F(UniverseTest, DestroyedEnemyRaisesTheScoreInTheSameFrameAndIsReplaced) {
     const auto survivors = entitiesOf<Enemy>(*universe_);
     EXPECT_EQ(survivors.size(), 9U);
     EXPECT_TRUE(std::none_of(survivors.begin(), survivors.end(),
-                             [&](const auto& enemy) { return enemy.get() == victim.get(); }));
+                             [&](const auto* enemy) { return enemy == victim; }));
     // The replacement joins with the next frame's additions.
     step();
     EXPECT_EQ(entitiesOf<Enemy>(*universe_).size(), 10U);

@@ -1,7 +1,8 @@
 // Reads the log file back as entries, each split into its time stamp and its text, so tests can
-// check what was logged, in which order, while the log is still open.
+// check what was logged, in which order and how often, while the log is still open.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -47,6 +48,12 @@ inline std::vector<std::string> logMessages(const std::string& path = "log.txt")
         messages.push_back(text);
     }
     return messages;
+}
+
+// The number of entries that carry exactly `message`.
+inline int countLogEntries(const std::string& message, const std::string& path = "log.txt") {
+    const std::vector<std::string> messages = logMessages(path);
+    return static_cast<int>(std::count(messages.begin(), messages.end(), message));
 }
 
 } // namespace testing_support

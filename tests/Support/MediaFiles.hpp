@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -62,21 +61,6 @@ inline std::string writeSound(const std::string& name, double seconds, unsigned 
     }
     file.write(samples.data(), samples.size());
     return path;
-}
-
-// The number of entries of the log file that carry exactly `message`.
-inline int countLogEntries(const std::string& logPath, const std::string& message) {
-    std::ifstream file(logPath);
-    int count = 0;
-    std::string line;
-    while (std::getline(file, line)) {
-        // An entry reads "[h:m:s] message".
-        const auto stamp = line.find("] ");
-        if (stamp != std::string::npos && line.substr(stamp + 2) == message) {
-            ++count;
-        }
-    }
-    return count;
 }
 
 } // namespace testing_support

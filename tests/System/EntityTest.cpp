@@ -3,6 +3,8 @@
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/World.hpp>
 
+#include "Support/LogFile.hpp"
+#include "Support/MediaFiles.hpp"
 #include "Support/ProbeGraphic.hpp"
 #include "Support/Scene.hpp"
 #include "Support/VornPrinters.hpp"
@@ -42,7 +44,7 @@ protected:
 };
 
 TEST_F(EntityTest, FirstGraphicGivesAnUnsetHitBoxItsSize) {
-    const std::string picture = testing_support::makePicture("wide.png", 64, 32, sf::Color::Red);
+    const std::string picture = testing_support::writePicture("wide.png", 64, 32, sf::Color::Red);
 
     vorn::Entity fromPath(Vector<float>{5.0f, 6.0f}, picture);
     EXPECT_EQ(fromPath.getHitbox(), (Rect<double>{0, 0, 64, 32}));
@@ -73,7 +75,7 @@ TEST_F(EntityTest, InsertGraphicLogsANullGraphicAndRefusesADuplicate) {
     vorn::Entity entity(Vector<float>{0.0f, 0.0f});
 
     entity.insertGraphic(nullptr);
-    EXPECT_NE(testing_support::logText().find("] Warning: You can't add a null graphic.\n"),
+    EXPECT_NE(testing_support::readFile("log.txt").find("] Warning: You can't add a null graphic.\n"),
               std::string::npos);
     EXPECT_TRUE(entity.getGraphicList().empty());
 

@@ -1,12 +1,12 @@
 // The window: one open at a time, its caption and size, the colour it is cleared to after each
 // frame, and its frame-rate limit, on the real display.
 #include "Support/LogFile.hpp"
+#include "Support/Scene.hpp"
 
 #include <Vorn/System/Window.hpp>
 #include <Vorn/Utility/Timer.hpp>
 
 #include <SFML/Graphics/RectangleShape.hpp>
-#include <SFML/Graphics/Texture.hpp>
 
 #include <gtest/gtest.h>
 
@@ -18,17 +18,10 @@
 
 namespace {
 
+using testing_support::captureWindow;
 using testing_support::logMessages;
 using testing_support::windowTitle;
 using vorn::Window;
-
-// What has been drawn into the window since it was last shown.
-sf::Image capture(Window& window) {
-    sf::Texture texture;
-    texture.create(window.SFMLWindow().getSize().x, window.SFMLWindow().getSize().y);
-    texture.update(window.SFMLWindow());
-    return texture.copyToImage();
-}
 
 TEST(Window, OnlyOneWindowOpensAtATime) {
     auto first = std::make_unique<Window>(vorn::Vector<unsigned int>{320, 240}, "first");
@@ -88,7 +81,7 @@ TEST(Window, SizeIsTheOneGiven) {
 TEST(Window, FlipClearsToTheBackgroundColour) {
     Window window({64, 48}, "");
     window.flipDisplay();
-    EXPECT_EQ(capture(window).getPixel(10, 10), sf::Color::Black) << "black from the start";
+    EXPECT_EQ(captureWindow(window).getPixel(10, 10), sf::Color::Black) << "black from the start";
 
     const struct {
         float r, g, b;
@@ -103,7 +96,7 @@ TEST(Window, FlipClearsToTheBackgroundColour) {
     for (const auto& row : rows) {
         window.setBackgroundColor(row.r, row.g, row.b, 1.0f);
         window.flipDisplay();
-        const sf::Color pixel = capture(window).getPixel(10, 10);
+        const sf::Color pixel = captureWindow(window).getPixel(10, 10);
         EXPECT_EQ((sf::Color{pixel.r, pixel.g, pixel.b}), row.expected)
             << row.r << ", " << row.g << ", " << row.b;
     }
@@ -112,11 +105,11 @@ TEST(Window, FlipClearsToTheBackgroundColour) {
     sf::RectangleShape shape({20, 20});
     shape.setFillColor(sf::Color::Red);
     window.SFMLWindow().draw(shape);
-    EXPECT_EQ(capture(window).getPixel(5, 5), sf::Color::Red);
+    EXPECT_EQ(captureWindow(window).getPixel(5, 5), sf::Color::Red);
     window.flipDisplay();
     // The next frame starts on the background colour, with the last frame's drawing gone.
-    EXPECT_EQ(capture(window).getPixel(5, 5), sf::Color(10, 20, 30));
-    EXPECT_EQ(capture(window).getPixel(40, 40), sf::Color(10, 20, 30));
+    EXPECT_EQ(captureWindow(window).getPixel(5, 5), sf::Color(10, 20, 30));
+    EXPECT_EQ(captureWindow(window).getPixel(40, 40), sf::Color(10, 20, 30));
 }
 
 TEST(Window, FramesAreLimitedToSixtyASecond) {

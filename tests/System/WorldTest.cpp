@@ -4,6 +4,8 @@
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/World.hpp>
 
+#include "Support/LogFile.hpp"
+#include "Support/MediaFiles.hpp"
 #include "Support/Scene.hpp"
 
 #include <gtest/gtest.h>
@@ -59,7 +61,7 @@ std::vector<std::string> namesIn(vorn::World& world) {
 }
 
 bool logHas(const std::string& message) {
-    return testing_support::logText().find("] " + message + "\n") != std::string::npos;
+    return testing_support::countLogEntries(message) > 0;
 }
 
 std::size_t count(const Journal& journal, const std::string& line) {
@@ -163,10 +165,10 @@ TEST_F(WorldTest, DrawsByLayerStablyAndThenUpdatesInThatOrder) {
 }
 
 TEST_F(WorldTest, HigherLayersAndLaterArrivalsArePaintedOnTop) {
-    using testing_support::makePicture;
+    using testing_support::writePicture;
     const auto paint = [this](vorn::Vector<float> pos, sf::Color colour, int layer) {
         const std::string name = "square" + std::to_string(colour.toInteger()) + ".png";
-        world->makeEntity<vorn::Entity>(pos, makePicture(name, 4, 4, colour))->setLayer(layer);
+        world->makeEntity<vorn::Entity>(pos, writePicture(name, 4, 4, colour))->setLayer(layer);
     };
     // Default camera: world points are window pixels.
     paint({10, 10}, sf::Color::Red, 1);
@@ -352,9 +354,9 @@ TEST_F(WorldTest, MovesWithANullOrRemovedPartyChangeNothing) {
     EXPECT_TRUE(logHas("Warning: attempted to move entity to null world."));
 
     e->remove();
-    const std::string logBefore = testing_support::logText();
+    const std::string logBefore = testing_support::readFile("log.txt");
     world->moveEntity(other.get(), e);
-    EXPECT_EQ(testing_support::logText(), logBefore) << "a removed entity is refused without a word";
+    EXPECT_EQ(testing_support::readFile("log.txt"), logBefore) << "a removed entity is refused without a word";
 
     EXPECT_EQ(namesIn(*world), std::vector<std::string>{"e"});
     EXPECT_TRUE(other->getEntities().empty());

@@ -4,6 +4,7 @@
 #include <Vorn/System/Game.hpp>
 #include <Vorn/Utility/Resources.hpp>
 
+#include "Support/LogFile.hpp"
 #include "Support/MediaFiles.hpp"
 
 #include <SFML/Graphics/Font.hpp>
@@ -83,8 +84,8 @@ TYPED_TEST_SUITE(ResourcesKindTest, Kinds);
 
 TYPED_TEST(ResourcesKindTest, OnePathIsLoadedOnceAndShared) {
     const std::string path = TypeParam::write(this->name("shared"));
-    const int alreadyLoaded = countLogEntries("log.txt", "SoundEffect already loaded!") +
-                              countLogEntries("log.txt", "Music already loaded!");
+    const int alreadyLoaded = countLogEntries("SoundEffect already loaded!") +
+                              countLogEntries("Music already loaded!");
 
     auto& first = Resources::get<typename TypeParam::Type>(path);
     EXPECT_TRUE(TypeParam::holdsFile(first));
@@ -97,8 +98,8 @@ TYPED_TEST(ResourcesKindTest, OnePathIsLoadedOnceAndShared) {
 
     EXPECT_EQ(&first, &second);
     EXPECT_TRUE(TypeParam::holdsFile(second));
-    EXPECT_EQ(countLogEntries("log.txt", "SoundEffect already loaded!") +
-                  countLogEntries("log.txt", "Music already loaded!"),
+    EXPECT_EQ(countLogEntries("SoundEffect already loaded!") +
+                  countLogEntries("Music already loaded!"),
               alreadyLoaded);
 }
 
