@@ -16,17 +16,15 @@ Controller::Controller(unsigned id)
     : status_(sf::Joystick::isConnected(id)), lastStatus_(status_), id_(id) {}
 
 void Controller::reset() {
-    if (status_) {
-        lastAxes_ = currentAxes_;
-        lastButtons_ = currentButtons_;
-    } else if (lastStatus_) {
+    if (lastStatus_ && !status_) {
         // Disconnected during the last frame: everything falls back to rest, and the last
         // arrays keep their values so that this frame reports the releases.
         currentAxes_.fill(0.0);
         currentButtons_.fill(false);
     } else {
-        // Still disconnected: let the state settle, so a disconnection's releases and axis
-        // changes are reported in one frame only, like any other edge.
+        // Connected, or still disconnected; in the latter case this lets the state settle, so a
+        // disconnection's releases and axis changes are reported in one frame only, like any
+        // other edge.
         lastAxes_ = currentAxes_;
         lastButtons_ = currentButtons_;
     }

@@ -17,8 +17,15 @@ constinit bool Mouse::stateChange_ = false;
 
 namespace {
 
-sf::Mouse::Button buttonAt(std::size_t index) {
-    return static_cast<sf::Mouse::Button>(index);
+// Whether `query` holds for any of the first `count` buttons.
+template <typename Query>
+bool anyButton(std::size_t count, Query query) {
+    for (std::size_t index = 0; index < count; ++index) {
+        if (query(static_cast<sf::Mouse::Button>(index))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -122,30 +129,15 @@ bool Mouse::isButtonReleased(sf::Mouse::Button button) {
 }
 
 bool Mouse::isButtonDown() {
-    for (std::size_t b = 0; b < buttonCount_; ++b) {
-        if (isButtonDown(buttonAt(b))) {
-            return true;
-        }
-    }
-    return false;
+    return anyButton(buttonCount_, [](sf::Mouse::Button button) { return isButtonDown(button); });
 }
 
 bool Mouse::isButtonPressed() {
-    for (std::size_t b = 0; b < buttonCount_; ++b) {
-        if (isButtonPressed(buttonAt(b))) {
-            return true;
-        }
-    }
-    return false;
+    return anyButton(buttonCount_, [](sf::Mouse::Button button) { return isButtonPressed(button); });
 }
 
 bool Mouse::isButtonReleased() {
-    for (std::size_t b = 0; b < buttonCount_; ++b) {
-        if (isButtonReleased(buttonAt(b))) {
-            return true;
-        }
-    }
-    return false;
+    return anyButton(buttonCount_, [](sf::Mouse::Button button) { return isButtonReleased(button); });
 }
 
 bool Mouse::isInEntity(const Entity& entity) {
