@@ -31,12 +31,7 @@ void Minimap::onAdded()
 
 void Minimap::nextMode()
 {
-    switch (mode_) {
-    case 0: mode_ = 1; break;
-    case 1: mode_ = 2; break;
-    case 2: mode_ = 0; break;
-    default: break;
-    }
+    mode_ = (mode_ + 1) % 3;
 }
 
 void Minimap::update()
