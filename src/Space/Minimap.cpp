@@ -31,7 +31,12 @@ void Minimap::onAdded()
 
 void Minimap::nextMode()
 {
-    mode_ = (mode_ + 1) % 3;
+    switch (mode_) {
+    case 0: mode_ = 1; break;
+    case 1: mode_ = 2; break;
+    case 2: mode_ = 0; break;
+    default: break;
+    }
 }
 
 void Minimap::update()

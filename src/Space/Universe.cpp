@@ -45,19 +45,19 @@ Universe::Universe()
 {
     // Drawn before everything else, shifted so that the map also covers what the zoomed camera
     // shows beyond the play field's edges.
-    class StarMap : public vorn::Entity {
+    class bg : public vorn::Entity {
     public:
-        StarMap()
+        bg()
             : vorn::Entity(vorn::Vector<float>(0.0F, 0.0F))
         {
             makeGraphic<vorn::Image>("assets/graphics/starmap.png");
             setLayer(std::numeric_limits<int>::min());
             moveBy(vorn::Vector<float>(-250.0F, -250.0F));
         }
-        ~StarMap() override = default;
+        ~bg() override = default;
     };
 
-    makeEntity<StarMap>();
+    makeEntity<bg>();
     // The ship comes before the enemies: each enemy takes it as its target when it is added.
     player_ = makeEntity<PlayerSpaceship>();
     for (int i = 0; i < enemyCount; ++i)
