@@ -26,6 +26,7 @@ button_y=400
 
 game_pid=
 game_status=
+quit_requested=
 xvfb_pid=
 window=
 wav_layout=
@@ -59,11 +60,31 @@ minus() { awk -v a="$1" -v b="$2" 'BEGIN { print a - b }'; }
 # probe_value KEY OUTPUT: the value of KEY in the probe's key=value output.
 probe_value() { sed -n "s/^$1=//p" <<<"$2" | head -n1; }
 
+# log_closed: log.txt ends with the entries of a program that ended properly.
+log_closed() {
+    [ -s "$run_dir/log.txt" ] &&
+        [ "$(tail -n3 "$run_dir/log.txt" | sed 's/^\[[^]]*\] //')" = $'Exiting game loop\nClosing Window\nClosing log file' ]
+}
+
+# The game ends by itself when enemy fire destroys the player's ship, which no
+# test controls. A run that fails because the game ended that way, properly,
+# before the test asked it to quit, proves nothing either way: it exits with 75
+# and tests/e2e/run.sh plays again.
 cleanup() {
     local status=$?
-    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-        kill -KILL "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
+    if [ -n "$game_pid" ]; then
+        if kill -0 "$game_pid" 2>/dev/null; then
+            kill -KILL "$game_pid" 2>/dev/null || true
+            wait "$game_pid" 2>/dev/null || true
+            game_pid=
+            game_status=killed
+        else
+            reap_game
+        fi
+    fi
+    if [ $status -ne 0 ] && [ -z "$quit_requested" ] && [ "$game_status" = 0 ] && log_closed; then
+        echo "The game ended by itself, properly, before the test was done (as when enemy fire destroys the ship); this attempt is void." >&2
+        status=75
     fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
@@ -183,7 +204,9 @@ check_title_and_size() {
 # screenshot NAME: a picture of the window as it is now, saved as NAME.png.
 screenshot() {
     local file=$run_dir/$1.png
-    import -silent -window "$window" "$file" 2>>"$run_dir/import.txt" || fail "screenshot $1 failed"
+    # import waits for ever on a window that went away.
+    game_alive || fail "the game is gone; no screenshot $1"
+    timeout 20 import -silent -window "$window" "$file" 2>>"$run_dir/import.txt" || fail "screenshot $1 failed"
     [ "$(picture_size "$file")" = "800 600" ] || fail "screenshot $1 is $(picture_size "$file"), not 800 x 600"
     echo "$file"
 }
@@ -259,6 +282,7 @@ tap() {
     xdotool keyup "$1"
 }
 alt_f4() {
+    quit_requested=1
     xdotool keydown Alt_L
     sleep 0.05
     xdotool keydown F4

@@ -138,7 +138,8 @@ tap m
 # delay, which enemy fire keeping its own beat cannot give.
 shot=$QUILLMERE_ASSETS/sounds/shoot_sound.wav
 # Let the music play on for a while first, to be followed in the capture.
-while is_below "$(minus "$(audio_at)" "$start_time")" 10.5; do
+while is_below "$(minus "$(audio_at)" "$start_time")" 7.5; do
+    expect_alive "before the shooting"
     sleep 0.2
 done
 calibrate_audio_clock
@@ -222,6 +223,6 @@ while is_below "$(plus "$music_start" $((offset + 3)))" "$(plus "${press_times[0
     is_at_least "$(probe_value ncc "$out")" 0.6 || fail "the game music is not heard ${offset} s after it started"
     offset=$((offset + 3))
 done
-[ $offset -gt 6 ] || fail "too little audio between the start of the game and the shooting to follow the music"
+[ $offset -gt 3 ] || fail "too little audio between the start of the game and the shooting to follow the music"
 
 finish

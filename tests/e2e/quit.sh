@@ -43,7 +43,10 @@ alt-f4)
     expect_alive "on F4 or Alt pressed alone"
     alt_f4
     ;;
-close-button) "$E2E_PROBE" close "$window" || fail "could not send WM_DELETE_WINDOW" ;;
+close-button)
+    quit_requested=1
+    "$E2E_PROBE" close "$window" || fail "could not send WM_DELETE_WINDOW"
+    ;;
 *) fail "unknown way of quitting: $how" ;;
 esac
 log "quit with $how on the $where screen"

@@ -77,6 +77,8 @@ check_memory() {
     [ "$growth" -le "$allowed" ] || fail "game $games: memory grew by $growth kB in ${played_s} s, more than $allowed kB"
 }
 
+# The soak plays on after a destroyed ship itself; no run of it is void.
+quit_requested=never-void
 start_display
 link_assets
 log "soak: $seconds s of random keys among ${controls[*]}, seed $seed"
