@@ -12,6 +12,7 @@
 #   E2E_PROBE         the e2e_probe tool (picture and sound measurements)
 #   E2E_OUT           the folder for this run (emptied first)
 #   E2E_SLOW          factor on every time-out (larger in sanitizer builds)
+#   E2E_GAME_PRELOAD  LD_PRELOAD for the game alone (see tests/sanitizer/Preload.cmake)
 
 set -euo pipefail
 export LC_ALL=C
@@ -115,21 +116,6 @@ link_assets() {
     ln -s "$QUILLMERE_ASSETS" "$run_dir/assets"
 }
 
-# In a sanitizer build, Mesa's software GL driver is kept loaded for the whole
-# run. Mesa loads it when the window opens and unloads it when the display
-# closes, at exit; the few blocks that the driver keeps for good through its own
-# static pointers then look lost to LeakSanitizer, which scans memory after the
-# unload and cannot name the unloaded module, so no suppression can match them.
-# Preloaded, the driver stays mapped and its blocks stay reachable. The ASan
-# runtime must come first among the preloaded libraries.
-sanitizer_preload() {
-    local runtime driver
-    runtime=$(ldd "$QUILLMERE_BIN" | awk '$1 ~ /^libasan\.so/ { print $3 }')
-    [ -n "$runtime" ] || return 0
-    driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n1 || true)
-    echo "$runtime${driver:+ $driver}"
-}
-
 # Starts the game in the run folder with every sound it plays written to audio.wav.
 start_game() {
     cat >"$run_dir/alsoft.conf" <<EOF
@@ -144,7 +130,7 @@ period_size = 512
 file = $run_dir/audio.wav
 EOF
     # scripts/test chooses OpenAL's null driver for the unit tests; this run wants the wave one.
-    (cd "$run_dir" && ALSOFT_CONF="$run_dir/alsoft.conf" ALSOFT_DRIVERS=wave LD_PRELOAD="$(sanitizer_preload)" \
+    (cd "$run_dir" && ALSOFT_CONF="$run_dir/alsoft.conf" ALSOFT_DRIVERS=wave LD_PRELOAD="${E2E_GAME_PRELOAD:-}" \
         exec "$QUILLMERE_BIN" >"$run_dir/stdout.txt" 2>"$run_dir/stderr.txt") &
     game_pid=$!
     log "game started, pid $game_pid, display $DISPLAY, in $run_dir"
