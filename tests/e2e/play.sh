@@ -64,8 +64,9 @@ pointer_to "$middle_x" "$middle_y"
 sleep 0.5
 xdotool mouseup 1
 wait_for_screen pressed-outside "$run_dir/expected-title-highlighted.png" 0 0 800 600 0.97
+# Building the game world takes a moment; give a wrongly started game time to show.
 pointer_to 50 50
-sleep 0.3
+sleep "$(scaled 1)"
 wait_for_screen still-title "$run_dir/expected-title.png" 0 0 800 600 0.97
 
 # The press on the button starts the game.
