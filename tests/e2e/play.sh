@@ -82,12 +82,22 @@ sleep 0.5
 game0=$(screenshot game-0)
 
 # Holding Up flies the ship up the field and the view follows it: the picture
-# moves down. The ship coasts on after the key is let go; wait for it to settle.
+# moves down. The ship coasts on after the key is let go until the view stops
+# at the top of the field; wait for two shots in a row that show no scroll.
 key_down Up
 sleep 0.35
 key_up Up
-sleep "$(scaled 3)"
 game1=$(screenshot game-flown)
+deadline=$((SECONDS + $(scaled 10 | cut -d. -f1)))
+while :; do
+    sleep 0.3
+    cp "$game1" "$run_dir/game-flown-before.png"
+    game1=$(screenshot game-flown)
+    out=$("$E2E_PROBE" shift "$run_dir/game-flown-before.png" "$game1" 0 60 640 540 40)
+    [ "$(probe_value dy "$out")" -ne 0 ] || break
+    [ $SECONDS -lt $deadline ] || fail "the view never came to rest after the flight up"
+done
+rm -f "$run_dir/game-flown-before.png"
 out=$("$E2E_PROBE" shift "$game0" "$game1" 0 60 640 540 300)
 dy=$(probe_value dy "$out")
 best=$(probe_value best "$out")
@@ -138,8 +148,18 @@ tap m
 # intervals, and each must be followed by a shot after one and the same short
 # delay, which enemy fire keeping its own beat cannot give.
 shot=$QUILLMERE_ASSETS/sounds/shoot_sound.wav
-# Let the music play on for a while first, to be followed in the capture.
-while is_below "$(minus "$(audio_at)" "$start_time")" 7.5; do
+# The music starts from its beginning with the game; let it play on for a
+# while before the shooting, to be followed in the capture.
+music=$QUILLMERE_ASSETS/music/get_fire.ogg
+while is_below "$(minus "$(audio_at)" "$start_time")" "$(plus 3.5 "$(scaled 2)")"; do
+    expect_alive "before the shooting"
+    sleep 0.2
+done
+out=$("$E2E_PROBE" find "$run_dir/audio.wav" "$music" 0 3 "$(plus "$start_time" -0.2)" "$(plus "$start_time" "$(scaled 2)")")
+music_start=$(probe_value at "$out")
+log "game music starts at $music_start s (correlation $(probe_value ncc "$out"), gain $(probe_value gain "$out"))"
+is_at_least "$(probe_value ncc "$out")" 0.7 || fail "the game music does not start when the game starts"
+while is_below "$(minus "$(audio_at)" "$music_start")" 6.6; do
     expect_alive "before the shooting"
     sleep 0.2
 done
@@ -198,20 +218,14 @@ check_log 2
 # What was heard: the game music from the press on, all along.
 capture=$run_dir/audio.wav
 [ -s "$capture" ] || fail "no audio was captured"
-music=$QUILLMERE_ASSETS/music/get_fire.ogg
-
 out=$("$E2E_PROBE" loudness "$capture" "$(plus "$start_time" 1)" "$end_time" 0.5)
 quietest=$(probe_value min_db "$out")
 log "captured audio from the start of the game on: quietest half second $quietest dBFS at $(probe_value min_at "$out") s"
 is_at_least "$quietest" -40 || fail "the game is silent at $(probe_value min_at "$out") s ($quietest dBFS)"
 
-# The music starts from its beginning with the game, not before, and goes on:
-# each three seconds of the capture up to the shooting are where the music
+# The music, found starting with the game, did not play before it, and goes
+# on: each three seconds of the capture up to the shooting are where the music
 # should be by then (the shots, as loud as the music, would blur the match).
-out=$("$E2E_PROBE" find "$capture" "$music" 0 3 "$(plus "$start_time" -0.2)" "$(plus "$start_time" "$(scaled 2)")")
-music_start=$(probe_value at "$out")
-log "game music starts at $music_start s (correlation $(probe_value ncc "$out"), gain $(probe_value gain "$out"))"
-is_at_least "$(probe_value ncc "$out")" 0.7 || fail "the game music does not start when the game starts"
 out=$("$E2E_PROBE" find "$capture" "$music" 0 3 0 "$(plus "$start_time" -3.2)")
 is_below "$(probe_value ncc "$out")" 0.7 || fail "the game music played on the title screen, at $(probe_value at "$out") s"
 music_seconds=$(probe_value seconds "$("$E2E_PROBE" duration "$music")")
