@@ -3,6 +3,7 @@
 #include <Vorn/Graphics/Image.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Game.hpp>
+#include <Vorn/System/TypeIndex.hpp>
 #include <Vorn/System/Window.hpp>
 #include <Vorn/System/World.hpp>
 
@@ -120,13 +121,28 @@ void Entity::remove() { removed_ = true; }
 
 bool Entity::isRemoved() const { return removed_; }
 
-void Entity::setType(std::string type) { types_ = {std::move(type)}; }
+void Entity::setType(std::string type) {
+    types_ = {std::move(type)};
+    typesChanged();
+}
 
 void Entity::addType(std::string type) {
     if (type.empty() || boost::range::find(types_, type) != types_.end()) {
         return;
     }
     types_.push_back(std::move(type));
+    typesChanged();
+}
+
+std::uint64_t Entity::typeChanges_ = 0;
+
+std::uint64_t Entity::typeChanges() { return typeChanges_; }
+
+void Entity::typesChanged() {
+    // Only an entity with a world can be in a world's index; made ones get their names first.
+    if (world_) {
+        ++typeChanges_;
+    }
 }
 
 const std::vector<std::string>& Entity::getTypes() const { return types_; }
@@ -158,7 +174,54 @@ std::vector<std::unique_ptr<Graphic>>& Entity::getGraphicList() { return graphic
 
 void Entity::clearGraphics() { graphics_.clear(); }
 
+namespace {
+
+struct Edges {
+    double left, top, right, bottom;
+};
+
+Edges edgesOf(const Entity& entity) {
+    const Vector<double> pos(entity.getPos());
+    const Rect<double>& hitbox = entity.getHitbox();
+    const double left = hitbox.x + pos.x;
+    const double top = hitbox.y + pos.y;
+    return Edges{left, top, left + hitbox.w, top + hitbox.h};
+}
+
+// Boxes that only touch along an edge or at a corner collide.
+bool overlap(const Edges& a, const Edges& b) {
+    return a.left <= b.right && a.top <= b.bottom && b.left <= a.right && b.top <= a.bottom;
+}
+
+} // namespace
+
 std::vector<observing_ptr<Entity>> Entity::collide(std::vector<std::string> types) {
+    if (types.size() == 1) {
+        return collide(types.front());
+    }
+    return collideByWalk(getWorld()->getEntities(), types);
+}
+
+std::vector<observing_ptr<Entity>> Entity::collide(const std::string& type) {
+    const observing_ptr<World> world = getWorld();
+    const auto& list = world->getEntities();
+    // The world's index holds, in list order, exactly the entities that the walk would keep.
+    const TypeIndex::Group* const carriers = world->entitiesOfType(list, type);
+    if (!carriers) {
+        return collideByWalk(list, {type});
+    }
+    const Edges mine = edgesOf(*this);
+    std::vector<observing_ptr<Entity>> hits;
+    for (Entity* const other : *carriers) {
+        if (other != this && overlap(mine, edgesOf(*other))) {
+            hits.emplace_back(other);
+        }
+    }
+    return hits;
+}
+
+std::vector<observing_ptr<Entity>> Entity::collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
+                                                         const std::vector<std::string>& types) {
     const auto carriesWanted = [&types](const Entity& other) {
         if (other.types_.empty()) {
             return false;
@@ -174,35 +237,15 @@ std::vector<observing_ptr<Entity>> Entity::collide(std::vector<std::string> type
         return false;
     };
 
-    struct Edges {
-        double left, top, right, bottom;
-    };
-    const auto edges = [](const Entity& entity) {
-        const Vector<double> pos(entity.getPos());
-        const double left = entity.hitbox_.x + pos.x;
-        const double top = entity.hitbox_.y + pos.y;
-        return Edges{left, top, left + entity.hitbox_.w, top + entity.hitbox_.h};
-    };
-    const Edges mine = edges(*this);
-
+    const Edges mine = edgesOf(*this);
     std::vector<observing_ptr<Entity>> hits;
-    for (const auto& owned : getWorld()->getEntities()) {
+    for (const auto& owned : list) {
         const Entity& other = *owned;
-        if (&other == this || !carriesWanted(other)) {
-            continue;
-        }
-        const Edges theirs = edges(other);
-        // Boxes that only touch along an edge or at a corner collide.
-        if (mine.left <= theirs.right && mine.top <= theirs.bottom && theirs.left <= mine.right &&
-            theirs.top <= mine.bottom) {
+        if (&other != this && carriesWanted(other) && overlap(mine, edgesOf(other))) {
             hits.emplace_back(owned);
         }
     }
     return hits;
-}
-
-std::vector<observing_ptr<Entity>> Entity::collide(const std::string& type) {
-    return collide(std::vector<std::string>{type});
 }
 
 observing_ptr<EventHandler::Connection> Entity::connect(std::function<bool()> condition,

@@ -10,6 +10,7 @@
 #include <Vorn/System/Vector.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 namespace vorn {
 
 class Camera;
+class TypeIndex;
 class World;
 
 class Entity : public Transformable {
@@ -78,8 +80,19 @@ public:
                                                     std::function<void()> effect);
 
 private:
+    friend class TypeIndex;
+
     // An entity whose hit box was never set takes the size of its first graphic.
     void fitHitboxTo(const Graphic& firstGraphic);
+    // The walk of the whole list that collide() makes when the world's index can't answer.
+    std::vector<observing_ptr<Entity>> collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
+                                                     const std::vector<std::string>& types);
+    // Counts the changes of type names made by entities that had a world, so that the worlds'
+    // type indexes know when to rebuild.
+    static std::uint64_t typeChanges();
+    void typesChanged();
+
+    static std::uint64_t typeChanges_;
 
     Rect<double> hitbox_{0.0, 0.0, 0.0, 0.0};
     int layer_ = 0;

@@ -3,7 +3,6 @@
 #include <Vorn/System/Game.hpp>
 
 #include <boost/range/algorithm/find_if.hpp>
-#include <boost/range/algorithm/stable_sort.hpp>
 
 #include <ostream>
 #include <stdexcept>
@@ -35,11 +34,14 @@ void World::update() {
 }
 
 void World::draw() {
-    // Stable, so equal layers keep the order in which they joined: later ones on top.
-    boost::range::stable_sort(entities_, [](const std::unique_ptr<Entity>& a,
-                                            const std::unique_ptr<Entity>& b) {
+    // Stable, so equal layers keep the order in which they joined: later ones on top. Only
+    // what joined or changed layer since the last draw is out of order, if anything.
+    const auto byLayer = [](const std::unique_ptr<Entity>& a, const std::unique_ptr<Entity>& b) {
         return a->getLayer() < b->getLayer();
-    });
+    };
+    if (sortStablyByTail(entities_.begin(), entities_.end(), byLayer)) {
+        typeIndex_.sortByLayer(entities_);
+    }
     for (const auto& entity : entities_) {
         entity->draw(camera);
     }
@@ -61,6 +63,7 @@ void World::insertEntity(std::unique_ptr<Entity> entity) {
     entity->setWorld(observing_ptr<World>(this));
     entity->onAdded();
     entities_.push_back(std::move(entity));
+    typeIndex_.append(*entities_.back(), entities_);
 }
 
 std::unique_ptr<Entity> World::releaseEntity(observing_ptr<Entity> entity) {
@@ -71,6 +74,7 @@ std::unique_ptr<Entity> World::releaseEntity(observing_ptr<Entity> entity) {
     }
     std::unique_ptr<Entity> owner = std::move(*found);
     entities_.erase(found);
+    typeIndex_.erase({owner.get()}, entities_);
     owner->onRemoved();
     return owner;
 }
@@ -99,9 +103,18 @@ observing_ptr<EventHandler::Connection> World::connect(std::function<bool()> con
     return observing_ptr<EventHandler::Connection>(connections_.back());
 }
 
+const TypeIndex::Group* World::entitiesOfType(const std::vector<std::unique_ptr<Entity>>& list,
+                                              const std::string& type) {
+    if (&list != &entities_) {
+        return nullptr;
+    }
+    return &typeIndex_.find(entities_, type);
+}
+
 void World::addEntities() {
     for (auto& entity : newEntities_) {
         entities_.push_back(std::move(entity));
+        typeIndex_.append(*entities_.back(), entities_);
     }
     newEntities_.clear();
 }
@@ -132,6 +145,7 @@ void World::deleteEntities() {
         entities_[i]->onRemoved();
         removed.push_back(std::move(entities_[i]));
         entities_.erase(entities_.begin() + static_cast<std::ptrdiff_t>(i));
+        typeIndex_.erase({removed.back().get()}, entities_);
     }
 }
 

@@ -6,10 +6,12 @@
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/EventHandler.hpp>
+#include <Vorn/System/TypeIndex.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,12 @@ public:
     Camera camera;
 
 private:
+    friend class Entity;
+
+    // For the collision query: the entities of `list` that carry `type`, in list order; null
+    // when `list` is not this world's own list (a derived world may hand out another).
+    const TypeIndex::Group* entitiesOfType(const std::vector<std::unique_ptr<Entity>>& list,
+                                           const std::string& type);
     void addEntities();
     void moveEntities();
     void deleteEntities();
@@ -53,6 +61,8 @@ private:
     std::vector<std::pair<observing_ptr<World>, observing_ptr<Entity>>> toMove_;
     std::vector<std::unique_ptr<Entity>> newEntities_;
     std::vector<std::unique_ptr<EventHandler::Connection>> connections_;
+    // Kept in step with entities_ by every change the world makes to it.
+    TypeIndex typeIndex_;
     std::vector<std::unique_ptr<Entity>> entities_;
 };
 
