@@ -10,6 +10,16 @@ namespace {
 
 Vector<float> timesEach(Vector<float> a, Vector<float> b) { return {a.x * b.x, a.y * b.y}; }
 
+// Turning by no angle, or turning the zero vector, gives the vector back as it is (but for the
+// sign of a zero), so the sine and cosine are spared in the common cases: a graphic at its
+// owner's position, and a camera that is not turned.
+Vector<float> turned(Vector<float> v, float angle) {
+    if (angle == 0.0f || (v.x == 0.0f && v.y == 0.0f)) {
+        return v;
+    }
+    return v.rotate(angle);
+}
+
 } // namespace
 
 void Graphic::setRelativeToParent(bool relative) { relativeToParent_ = relative; }
@@ -28,7 +38,7 @@ void Graphic::transform(const Graphic* graphic, Vector<float> parentPos, float p
     float rotation = graphic->getRotation();
     // Only the parent's position and rotation carry over; its origin and scale are its own.
     if (graphic->isRelativeToParent()) {
-        pos = pos.rotate(parentRotation) + parentPos;
+        pos = turned(pos, parentRotation) + parentPos;
         rotation += parentRotation;
     }
 
@@ -39,8 +49,8 @@ void Graphic::transform(const Graphic* graphic, Vector<float> parentPos, float p
 
     // Turn and zoom about the camera's origin (the middle of the window), then shift by the
     // camera's position so that it is the world point at the window's top-left corner.
-    Vector<float> screen = timesEach((pos - cameraOrigin).rotate(cameraRotation), cameraScale);
-    screen = screen - scaledCameraPos.rotate(cameraRotation);
+    Vector<float> screen = timesEach(turned(pos - cameraOrigin, cameraRotation), cameraScale);
+    screen = screen - turned(scaledCameraPos, cameraRotation);
     screen = screen + cameraOrigin;
 
     const Vector<float> scale = timesEach(graphic->getScale(), cameraScale);

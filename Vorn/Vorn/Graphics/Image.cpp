@@ -4,9 +4,13 @@
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
 
+#include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/View.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -19,9 +23,94 @@ std::string describe(Vector<unsigned int> v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
 }
 
+// The rectangle around what a target's view shows, turned views included, in the units that
+// sprites are placed in, grown by a pixel each way. Worked out again only when the view or the
+// target's size changed since the last draw (drawing is on the main thread only).
+struct ShownArea {
+    sf::Vector2f center;
+    sf::Vector2f size;
+    float rotation = 0.0f;
+    sf::FloatRect viewport;
+    sf::Vector2u targetSize;
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    // False for a target without pixels: nothing can be told about it.
+    bool known = false;
+    bool computed = false;
+
+    void update(const sf::RenderTarget& target) {
+        const sf::View& view = target.getView();
+        const sf::Vector2u pixels = target.getSize();
+        if (computed && view.getCenter() == center && view.getSize() == size &&
+            view.getRotation() == rotation && view.getViewport() == viewport && pixels == targetSize) {
+            return;
+        }
+        computed = true;
+        center = view.getCenter();
+        size = view.getSize();
+        rotation = view.getRotation();
+        viewport = view.getViewport();
+        targetSize = pixels;
+
+        const float pixelsWide = static_cast<float>(pixels.x) * viewport.width;
+        const float pixelsHigh = static_cast<float>(pixels.y) * viewport.height;
+        known = pixelsWide > 0.0f && pixelsHigh > 0.0f;
+        if (!known) {
+            return;
+        }
+        const sf::FloatRect area =
+            view.getInverseTransform().transformRect(sf::FloatRect(-1.0f, -1.0f, 2.0f, 2.0f));
+        const float marginX = size.x / pixelsWide;
+        const float marginY = size.y / pixelsHigh;
+        left = area.left - marginX;
+        top = area.top - marginY;
+        right = area.left + area.width + marginX;
+        bottom = area.top + area.height + marginY;
+    }
+};
+
+// False when the sprite lies wholly outside what the target's view shows, by more than a
+// pixel's margin, so that a rounding difference between this test and the rasteriser's own
+// arithmetic can never lose a pixel that would have been drawn. Handing such a sprite to SFML
+// costs a draw call and its vertex work and lights no pixel.
+bool mayShowOn(const sf::RenderTarget& target, const sf::Sprite& sprite) {
+    static ShownArea shown;
+    shown.update(target);
+    if (!shown.known) {
+        return true;
+    }
+    // Cheap test first: however the sprite is turned, no point of it lies farther from its
+    // position than its farthest corner from its origin, scaled.
+    const sf::IntRect clip = sprite.getTextureRect();
+    const sf::Vector2f origin = sprite.getOrigin();
+    const sf::Vector2f scale = sprite.getScale();
+    const sf::Vector2f pos = sprite.getPosition();
+    const auto width = static_cast<float>(std::abs(clip.width));
+    const auto height = static_cast<float>(std::abs(clip.height));
+    const float reachX = std::max(std::fabs(origin.x), std::fabs(width - origin.x)) * std::fabs(scale.x);
+    const float reachY = std::max(std::fabs(origin.y), std::fabs(height - origin.y)) * std::fabs(scale.y);
+    const float reach = std::sqrt(reachX * reachX + reachY * reachY);
+    if (pos.x + reach < shown.left || pos.x - reach > shown.right || pos.y + reach < shown.top ||
+        pos.y - reach > shown.bottom) {
+        return false;
+    }
+    // Near the window: the box around the sprite as it will be drawn.
+    const sf::FloatRect bounds = sprite.getGlobalBounds();
+    return bounds.left <= shown.right && shown.left <= bounds.left + bounds.width &&
+           bounds.top <= shown.bottom && shown.top <= bounds.top + bounds.height;
+}
+
 } // namespace
 
+bool Image::culling_ = true;
+
 Image::Image(std::string path) { load(std::move(path)); }
+
+void Image::setCulling(bool enabled) { culling_ = enabled; }
+
+bool Image::isCulling() { return culling_; }
 
 void Image::load(std::string path) {
     if (loaded_) {
@@ -46,9 +135,13 @@ Vector<float> Image::getSize() const {
 }
 
 void Image::draw(const Transform& parent, const Camera& camera) {
+    // The transform is written even when nothing is drawn: the size reports the last one.
     Graphic::transform(this, parent.pos, parent.rotation, camera, sprite_);
     if (const auto& window = Game::window()) {
-        window->SFMLWindow().draw(sprite_);
+        sf::RenderWindow& target = window->SFMLWindow();
+        if (!culling_ || mayShowOn(target, sprite_)) {
+            target.draw(sprite_);
+        }
     }
 }
 

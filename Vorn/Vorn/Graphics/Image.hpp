@@ -35,7 +35,14 @@ public:
     void loadFromFile(std::string path);
 
     Vector<float> getSize() const override;
+    // Writes the transform, then hands the sprite to the window unless it lies wholly outside
+    // what the window shows (and culling is on).
     void draw(const Transform& parent, const Camera& camera) override;
+
+    // Culling of off-screen images, on by default, changes no pixel; it can be switched off to
+    // compare or time the drawing with and without it.
+    static void setCulling(bool enabled);
+    static bool isCulling();
 
     // Picks frame `index` of a grid of equal frames laid out row by row inside `region`
     // (a width or height of 0 in `region` keeps the frame's own). A frame with a side of 0,
@@ -63,6 +70,8 @@ private:
     // Throws std::out_of_range naming `pos` when it lies outside the pixel copy.
     void checkPixel(Vector<unsigned> pos, const char* operation) const;
     void uploadPixels();
+
+    static bool culling_;
 
     bool loaded_ = false;
     sf::Sprite sprite_;

@@ -1,0 +1,195 @@
+// Images that lie wholly outside the window are not handed to SFML. That must change nothing
+// that can be seen or asked: the same pixels as drawing everything (in scattered scenes under
+// turned and zoomed cameras, and in the game's own world), the transform still written, and
+// animations still running while off the screen.
+#include "Space/Bullet.hpp"
+#include "Space/PlayerSpaceship.hpp"
+#include "Space/Universe.hpp"
+
+#include "Support/GameFrames.hpp"
+#include "Support/MediaFiles.hpp"
+#include "Support/Scene.hpp"
+
+#include <Vorn/Graphics/FrameList.hpp>
+#include <Vorn/Graphics/Image.hpp>
+#include <Vorn/System/Entity.hpp>
+#include <Vorn/System/World.hpp>
+#include <Vorn/Utility/Resources.hpp>
+
+#include <SFML/Graphics/Image.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Pixels that differ between two captures of the same size.
+int differingPixels(const sf::Image& a, const sf::Image& b) {
+    int count = 0;
+    for (unsigned y = 0; y < a.getSize().y; ++y) {
+        for (unsigned x = 0; x < a.getSize().x; ++x) {
+            count += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Pixels that differ from the background (black).
+int litPixels(const sf::Image& picture) {
+    int count = 0;
+    for (unsigned y = 0; y < picture.getSize().y; ++y) {
+        for (unsigned x = 0; x < picture.getSize().x; ++x) {
+            count += picture.getPixel(x, y) != sf::Color::Black ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+sf::Image captureWith(vorn::World& world, bool culling) {
+    vorn::Image::setCulling(culling);
+    sf::Image picture;
+    testing_support::clearWindow();
+    world.draw();
+    picture = testing_support::captureWindow();
+    testing_support::clearWindow();
+    vorn::Image::setCulling(true);
+    return picture;
+}
+
+class CullingTest : public testing::Test {
+protected:
+    void SetUp() override { testing_support::countingWindow(); }
+    void TearDown() override { vorn::Image::setCulling(true); }
+};
+
+struct CameraCase {
+    const char* name;
+    vorn::Vector<float> pos;
+    float rotation;
+    float scale;
+};
+
+// Hundreds of small, turned, scaled and flipped pictures strewn over the window, across its
+// edges and just outside them (some a fraction of a pixel away): everything that is drawn with
+// culling must be drawn the same without it, and the other way round.
+TEST_F(CullingTest, ScatteredScenesDrawTheSamePixelsWithAndWithoutCulling) {
+    const std::string path = testing_support::writePicture("culling-stripes.png", 9, 5, [](unsigned x, unsigned y) {
+        return sf::Color(static_cast<sf::Uint8>(40 + 20 * x), static_cast<sf::Uint8>(60 + 35 * y), 200);
+    });
+    const CameraCase cameras[] = {
+        {"plain", {0.0f, 0.0f}, 0.0f, 1.0f},
+        {"zoomed by two", {0.0f, 0.0f}, 0.0f, 2.0f},
+        {"turned and zoomed out", {30.0f, -20.0f}, 33.0f, 0.5f},
+        {"moved and zoomed by 1.37", {-17.25f, 11.5f}, 0.0f, 1.37f},
+    };
+    for (const CameraCase& camera : cameras) {
+        SCOPED_TRACE(camera.name);
+        vorn::World world;
+        world.camera.setPos(camera.pos);
+        world.camera.setRotation(camera.rotation);
+        world.camera.setScale(camera.scale);
+        std::mt19937 rng(99);
+        std::uniform_real_distribution<float> x(-60.0f, 860.0f);
+        std::uniform_real_distribution<float> y(-60.0f, 660.0f);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const vorn::Image& picture = Resources::get<vorn::Image>(path);
+        for (int i = 0; i < 1500; ++i) {
+            const auto entity = world.makeEntity<vorn::Entity>(vorn::Vector<float>(x(rng), y(rng)));
+            entity->setRotation(unit(rng) < 0.5f ? 0.0f : 360.0f * unit(rng));
+            const auto image = entity->makeGraphic<vorn::Image>(picture);
+            image->setPos({unit(rng) * 4.0f, 0.0f});
+            image->setOrigin({unit(rng) * 9.0f, unit(rng) * 5.0f});
+            image->setScale({(unit(rng) < 0.2f ? -1.0f : 1.0f) * (0.5f + 2.0f * unit(rng)), 0.5f + 2.0f * unit(rng)});
+        }
+        // Just inside each edge of the window, by a fraction of a pixel, and just outside it, by
+        // less than a pixel and by a little more.
+        for (const float gap : {-0.45f, -0.2f, -0.05f, 0.01f, 0.4f, 0.99f, 1.5f}) {
+            for (const vorn::Vector<float> pos : {vorn::Vector<float>(-9.0f - gap, 300.0f), vorn::Vector<float>(800.0f + gap, 300.0f),
+                                                  vorn::Vector<float>(400.0f, -5.0f - gap), vorn::Vector<float>(400.0f, 600.0f + gap)}) {
+                world.makeEntity<vorn::Entity>(pos)->makeGraphic<vorn::Image>(picture);
+            }
+        }
+        world.update();
+
+        const sf::Image culled = captureWith(world, true);
+        const sf::Image everything = captureWith(world, false);
+        EXPECT_GT(litPixels(everything), 10000);
+        EXPECT_EQ(differingPixels(culled, everything), 0);
+    }
+}
+
+// The game's own world with bullets in flight inside, across and far outside the view. The
+// enemies' and the ship's animations run on clocks, so a frame may change between two draws;
+// of two neighbouring pairs of draws at least one pair sees the same state.
+TEST_F(CullingTest, TheGameWorldDrawsTheSamePixelsWithAndWithoutCulling) {
+    const auto universe = testing_support::enterWorld<Universe>();
+    const vorn::Vector<float> ship = universe->getPlayer()->getPos();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < 400; ++i) {
+        const float angle = 2.0f * std::numbers::pi_v<float> * unit(rng);
+        const vorn::Vector<float> direction(std::cos(angle), std::sin(angle));
+        // The zoomed view reaches 200 x 150 world units from the ship; these straddle its edges.
+        const vorn::Vector<float> offset(-260.0f + 520.0f * unit(rng), -200.0f + 400.0f * unit(rng));
+        universe->makeEntity<Bullet>(ship + offset, direction * -Bullet::speed, direction, "EnemyBullet");
+        universe->makeEntity<Bullet>(ship + direction * (3000.0f + 1000.0f * unit(rng)), vorn::Vector<float>(0.0f, 0.0f),
+                                     direction, "PlayerBullet");
+    }
+    testing_support::step();
+
+    const sf::Image first = captureWith(*universe, true);
+    const sf::Image everything = captureWith(*universe, false);
+    const sf::Image last = captureWith(*universe, true);
+    const int before = differingPixels(first, everything);
+    const int after = differingPixels(everything, last);
+    EXPECT_TRUE(before == 0 || after == 0) << before << " and " << after << " pixels differ";
+    EXPECT_GT(litPixels(everything), 100000);
+}
+
+// A picture drawn far outside the window still gets its transform: its size after the draw
+// includes the camera's zoom, exactly as if it had been drawn.
+TEST_F(CullingTest, AnImageOffTheScreenStillTakesItsTransform) {
+    const std::string path = testing_support::writePicture("culling-block.png", 8, 4, [](unsigned, unsigned) {
+        return sf::Color::White;
+    });
+    vorn::World world;
+    world.camera.setScale(2.0f);
+    const auto entity = world.makeEntity<vorn::Entity>(vorn::Vector<float>(-5000.0f, 7000.0f));
+    const auto image = entity->makeGraphic<vorn::Image>(path);
+    image->setRotation(90.0f);
+    world.update();
+    EXPECT_FLOAT_EQ(image->getSize().x, 8.0f);
+    world.draw();
+    EXPECT_NEAR(image->getSize().x, 8.0f, 1e-3f);
+    EXPECT_NEAR(image->getSize().y, 16.0f, 1e-3f);
+    testing_support::clearWindow();
+}
+
+// An animation far outside the window keeps stepping through its frames.
+TEST_F(CullingTest, AnAnimationOffTheScreenKeepsRunning) {
+    const std::string path = testing_support::writePicture("culling-sheet.png", 20, 4, [](unsigned x, unsigned) {
+        return sf::Color(static_cast<sf::Uint8>(x * 10), 0, 0);
+    });
+    vorn::World world;
+    const auto entity = world.makeEntity<vorn::Entity>(vorn::Vector<float>(9000.0f, 9000.0f));
+    const auto frames = entity->makeGraphic<vorn::FrameList>(vorn::Image(path), vorn::Vector<unsigned>{4u, 4u},
+                                                             vorn::Vector<unsigned>{0u, 0u});
+    frames->add("run", {0, 1, 2, 3, 4}, std::chrono::milliseconds{5});
+    frames->select("run", true);
+    frames->start();
+    world.update();
+    world.draw();
+    const unsigned first = frames->getClip().x;
+    std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    world.draw();
+    EXPECT_NE(frames->getClip().x, first);
+    testing_support::clearWindow();
+}
+
+} // namespace
