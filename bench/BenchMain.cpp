@@ -1,0 +1,170 @@
+// Runs the benchmarks (repetitions of different benchmarks interleaved at random, so that a busy
+// spell of the machine does not land on one contender only), then prints the medians as a table
+// and the five figures by which runs are compared, one per line at the very end.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Median {
+    double seconds = 0.0; // per iteration: a frame, or one call of a hot operation
+    std::map<std::string, double> counters;
+};
+
+// Keeps the median of every benchmark's repetitions while the console shows them.
+class MedianCollector : public benchmark::ConsoleReporter {
+public:
+    explicit MedianCollector(bool colour) : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const Run& run : reports) {
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
+                continue;
+            }
+            Median median;
+            median.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            for (const auto& [name, counter] : run.counters) {
+                median.counters[name] = counter.value;
+            }
+            std::string key = run.run_name.function_name;
+            if (!run.run_name.args.empty()) {
+                key += "/" + run.run_name.args;
+            }
+            medians_[key] = median;
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+
+    std::optional<Median> find(const std::string& key) const {
+        const auto found = medians_.find(key);
+        if (found == medians_.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+
+    const std::map<std::string, Median>& all() const { return medians_; }
+
+private:
+    std::map<std::string, Median> medians_;
+};
+
+// The median frame of a frame benchmark, in milliseconds.
+std::optional<double> frameMs(const MedianCollector& medians, const std::string& key) {
+    const auto median = medians.find(key);
+    if (!median || !median->counters.contains("frame_ms")) {
+        return std::nullopt;
+    }
+    return median->counters.at("frame_ms");
+}
+
+// Least-squares slope of log(y) against log(x).
+std::optional<double> logSlope(const std::vector<std::pair<double, double>>& points) {
+    if (points.size() < 2) {
+        return std::nullopt;
+    }
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (const auto& [x, y] : points) {
+        const double lx = std::log(x);
+        const double ly = std::log(y);
+        sx += lx;
+        sy += ly;
+        sxx += lx * lx;
+        sxy += lx * ly;
+    }
+    const auto n = static_cast<double>(points.size());
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+void printTable(const MedianCollector& medians) {
+    std::printf("\nMedians in ms (each run's median frame, then the median over the repetitions; the\n"
+                "parts are medians of their own, so they need not add up to the frame)\n");
+    std::printf("%-36s %10s %8s %8s %8s %8s %12s %12s\n", "benchmark", "frame ms", "input", "update",
+                "draw", "flip", "faults/frame", "allocs/frame");
+    const auto part = [](const Median& median, const char* name) {
+        const auto found = median.counters.find(name);
+        return found == median.counters.end() ? 0.0 : found->second;
+    };
+    for (const auto& [key, median] : medians.all()) {
+        if (median.counters.contains("frame_ms")) {
+            std::printf("%-36s %10.3f %8.3f %8.3f %8.3f %8.3f %12.1f %12.1f\n", key.c_str(),
+                        part(median, "frame_ms"), part(median, "input_ms"), part(median, "update_ms"),
+                        part(median, "draw_ms"), part(median, "flip_ms"), part(median, "faults"),
+                        part(median, "allocs"));
+        }
+    }
+    std::printf("\n%-36s %10s\n", "operation", "ns");
+    for (const auto& [key, median] : medians.all()) {
+        if (!median.counters.contains("frame_ms")) {
+            std::printf("%-36s %10.1f\n", key.c_str(), median.seconds * 1e9);
+        }
+    }
+    for (const char* key : {"BM_WorldUpdate/entities:1000", "BM_WorldUpdate/entities:100000",
+                            "BM_DrawOffScreen/entities:10000", "BM_DrawOffScreen/entities:100000"}) {
+        if (const auto median = medians.find(key)) {
+            const double entities = std::stod(std::string(key).substr(std::string(key).find(':') + 1));
+            std::printf("%-36s %10.2f per entity\n", key, median->seconds * 1e9 / entities);
+        }
+    }
+    std::printf("\n");
+}
+
+void printFigure(const char* name, std::optional<double> value) {
+    if (value) {
+        std::printf("%s %.3f\n", name, *value);
+    } else {
+        std::printf("%s n/a\n", name);
+    }
+}
+
+void printFigures(const MedianCollector& medians) {
+    const auto engine = frameMs(medians, "BM_SpritesEngine/sprites:10000");
+    const auto bare = frameMs(medians, "BM_SpritesBare/sprites:10000");
+    const auto batch = frameMs(medians, "BM_SpritesVertexArray/sprites:10000");
+    const auto opening = frameMs(medians, "BM_Universe/bullets:0");
+    const auto with10k = frameMs(medians, "BM_Universe/bullets:10000");
+    const auto with100k = frameMs(medians, "BM_Universe/bullets:100000");
+
+    std::vector<std::pair<double, double>> scaling;
+    for (const double bullets : {1000.0, 10000.0, 100000.0}) {
+        if (const auto ms = frameMs(medians, "BM_Universe/bullets:" + std::to_string(static_cast<int>(bullets)))) {
+            scaling.emplace_back(bullets, *ms);
+        }
+    }
+
+    printFigure("engine_vs_bare", engine && bare ? std::optional(*engine / *bare) : std::nullopt);
+    printFigure("offscreen_10k_extra_ms", opening && with10k ? std::optional(*with10k - *opening) : std::nullopt);
+    printFigure("bullets_100k_ms", with100k);
+    printFigure("scaling_exponent", logSlope(scaling));
+    printFigure("engine_vs_batch", engine && batch ? std::optional(*engine / *batch) : std::nullopt);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Defaults first, so that the caller's own flags win.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, {interleave.data(), aggregatesOnly.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+        return 1;
+    }
+    MedianCollector medians(isatty(fileno(stdout)) != 0);
+    benchmark::RunSpecifiedBenchmarks(&medians);
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    printTable(medians);
+    printFigures(medians);
+    return 0;
+}
