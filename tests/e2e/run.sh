@@ -6,7 +6,7 @@
 set -uo pipefail
 script=$(dirname "$0")/$1
 shift
-attempts=4
+attempts=5
 rm -rf "${E2E_OUT:?}"-void-*
 for attempt in $(seq $attempts); do
     bash "$script" "$@"
