@@ -6,7 +6,7 @@ packages=(
     g++ cmake make pkg-config
     libsfml-dev libvorbis-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils imagemagick
+    libx11-dev xvfb xauth xdotool x11-utils imagemagick
     fonts-dejavu-core
 )
 

@@ -205,10 +205,13 @@ TEST_F(HittableTest, AHitBlinksTheFirstGraphicSixTimesAndLeavesItVisible) {
 
         // More than 50 ms: one toggle, and the clock starts over.
         target->getBlinkTimer().offset(51ms);
+        const auto stepStart = std::chrono::steady_clock::now();
         step();
+        const auto stepTime = std::chrono::steady_clock::now() - stepStart;
         EXPECT_EQ(target->getBlinkCount(), 6 - toggle);
         EXPECT_EQ(picture->isVisible(), toggle % 2 == 0);
-        EXPECT_LT(target->getBlinkTimer().getTime(), 50ms);
+        // Restarted during the step, so it has run no longer than the step itself.
+        EXPECT_LE(target->getBlinkTimer().getTime(), stepTime);
     }
     EXPECT_TRUE(target->getBlinkTimer().isStarted());
     step();
