@@ -4,6 +4,7 @@
 #include "BenchSupport.hpp"
 
 #include <Vorn/Graphics/Image.hpp>
+#include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
@@ -78,6 +79,13 @@ void BM_SpritesEngine(benchmark::State& state) {
     }
 }
 
+// The engine drawing each image with its own SFML draw call, as before sprite batching.
+void BM_SpritesEngineUnbatched(benchmark::State& state) {
+    vorn::SpriteBatch::setEnabled(false);
+    BM_SpritesEngine(state);
+    vorn::SpriteBatch::setEnabled(true);
+}
+
 void BM_SpritesBare(benchmark::State& state) {
     // No scene of the engine's runs beside (the Universe's music streams on a thread).
     bench::enterWorld<vorn::World>();
@@ -145,5 +153,6 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
 } // namespace
 
 BENCHMARK(BM_SpritesEngine)->Apply(sizes);
+BENCHMARK(BM_SpritesEngineUnbatched)->Apply(sizes);
 BENCHMARK(BM_SpritesBare)->Apply(sizes);
 BENCHMARK(BM_SpritesVertexArray)->Apply(sizes);

@@ -1,5 +1,6 @@
 #include <Vorn/Graphics/Image.hpp>
 
+#include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
@@ -139,7 +140,7 @@ void Image::draw(const Transform& parent, const Camera& camera) {
     Graphic::transform(this, parent.pos, parent.rotation, camera, sprite_);
     if (const auto& window = Game::window()) {
         sf::RenderWindow& target = window->SFMLWindow();
-        if (!culling_ || mayShowOn(target, sprite_)) {
+        if ((!culling_ || mayShowOn(target, sprite_)) && !SpriteBatch::add(target, sprite_)) {
             target.draw(sprite_);
         }
     }

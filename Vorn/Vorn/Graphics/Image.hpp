@@ -36,7 +36,7 @@ public:
 
     Vector<float> getSize() const override;
     // Writes the transform, then hands the sprite to the window unless it lies wholly outside
-    // what the window shows (and culling is on).
+    // what the window shows (and culling is on); while a world draws, through its sprite batch.
     void draw(const Transform& parent, const Camera& camera) override;
 
     // Culling of off-screen images, on by default, changes no pixel; it can be switched off to

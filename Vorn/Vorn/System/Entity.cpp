@@ -1,6 +1,8 @@
 #include <Vorn/System/Entity.hpp>
 
+#include <Vorn/Graphics/FrameList.hpp>
 #include <Vorn/Graphics/Image.hpp>
+#include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/TypeIndex.hpp>
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace vorn {
 
@@ -32,9 +35,16 @@ void Entity::update() {}
 
 void Entity::draw(const Camera& camera) {
     for (const auto& graphic : graphics_) {
-        if (graphic->isVisible()) {
-            graphic->draw(getTransform(), camera);
+        if (!graphic->isVisible()) {
+            continue;
         }
+        // Only plain images and frame lists draw through the sprite batch; anything else draws
+        // straight to the window, so what was gathered before it must be drawn first.
+        const std::type_info& type = typeid(*graphic);
+        if (type != typeid(Image) && type != typeid(FrameList)) {
+            SpriteBatch::flush();
+        }
+        graphic->draw(getTransform(), camera);
     }
 }
 

@@ -33,7 +33,9 @@ public:
     ~Entity() override;
 
     virtual void update();
-    // Draws the visible graphics in list order, as children of this entity.
+    // Draws the visible graphics in list order, as children of this entity. An override that
+    // draws to the SFML window itself calls SpriteBatch::flush() first, so that the images
+    // gathered before it are drawn beneath it.
     virtual void draw(const Camera& camera);
     // Moves one pixel at a time, first across then down each pass, stepping back whenever
     // `stop` holds. True when the whole displacement was made, false when it was stopped.

@@ -1,5 +1,6 @@
 #include <Vorn/System/World.hpp>
 
+#include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Game.hpp>
 
 #include <boost/range/algorithm/find_if.hpp>
@@ -42,6 +43,9 @@ void World::draw() {
     if (sortStablyByTail(entities_.begin(), entities_.end(), byLayer)) {
         typeIndex_.sortByLayer(entities_);
     }
+    // Runs of images that share a texture are drawn with one call each; all is drawn when
+    // this returns.
+    const SpriteBatch::Scope batch;
     for (const auto& entity : entities_) {
         entity->draw(camera);
     }
