@@ -20,13 +20,13 @@ sf::Image loadImage(const std::string& path) {
 }
 
 // "WxH:r,g,b,a" to a plain canvas.
-sf::Image canvas(const std::string& spec) {
+sf::Image canvas(const std::string& layout) {
     unsigned width = 0, height = 0, r = 0, g = 0, b = 0, a = 0;
     char x = 0, colon = 0, c1 = 0, c2 = 0, c3 = 0;
-    std::istringstream in(spec);
+    std::istringstream in(layout);
     if (!(in >> width >> x >> height >> colon >> r >> c1 >> g >> c2 >> b >> c3 >> a) || x != 'x' ||
         colon != ':' || width == 0 || height == 0) {
-        throw std::invalid_argument("bad canvas \"" + spec + "\", expected WxH:r,g,b,a");
+        throw std::invalid_argument("bad canvas \"" + layout + "\", expected WxH:r,g,b,a");
     }
     sf::Image image;
     image.create(width, height, sf::Color(sf::Uint8(r), sf::Uint8(g), sf::Uint8(b), sf::Uint8(a)));
