@@ -85,20 +85,21 @@ std::optional<double> logSlope(const std::vector<std::pair<double, double>>& poi
 }
 
 void printTable(const MedianCollector& medians) {
-    std::printf("\nMedians in ms (each run's median frame, then the median over the repetitions; the\n"
-                "parts are medians of their own, so they need not add up to the frame)\n");
-    std::printf("%-36s %10s %8s %8s %8s %8s %12s %12s\n", "benchmark", "frame ms", "input", "update",
-                "draw", "flip", "faults/frame", "allocs/frame");
+    std::printf("\nFrames: processor time of the whole process in ms (each run's median frame, then the median\n"
+                "over the repetitions; the parts are medians of their own, so they need not add up), and\n"
+                "the median wall time of the same frames\n");
+    std::printf("%-36s %10s %8s %8s %8s %8s %8s %12s %12s\n", "benchmark", "frame ms", "input", "update",
+                "draw", "flip", "wall ms", "faults/frame", "allocs/frame");
     const auto part = [](const Median& median, const char* name) {
         const auto found = median.counters.find(name);
         return found == median.counters.end() ? 0.0 : found->second;
     };
     for (const auto& [key, median] : medians.all()) {
         if (median.counters.contains("frame_ms")) {
-            std::printf("%-36s %10.3f %8.3f %8.3f %8.3f %8.3f %12.1f %12.1f\n", key.c_str(),
+            std::printf("%-36s %10.3f %8.3f %8.3f %8.3f %8.3f %8.3f %12.1f %12.1f\n", key.c_str(),
                         part(median, "frame_ms"), part(median, "input_ms"), part(median, "update_ms"),
-                        part(median, "draw_ms"), part(median, "flip_ms"), part(median, "faults"),
-                        part(median, "allocs"));
+                        part(median, "draw_ms"), part(median, "flip_ms"), part(median, "wall_ms"),
+                        part(median, "faults"), part(median, "allocs"));
         }
     }
     std::printf("\n%-36s %10s\n", "operation", "ns");
@@ -129,19 +130,39 @@ void printFigures(const MedianCollector& medians) {
     const auto engine = frameMs(medians, "BM_SpritesEngine/sprites:10000");
     const auto bare = frameMs(medians, "BM_SpritesBare/sprites:10000");
     const auto batch = frameMs(medians, "BM_SpritesVertexArray/sprites:10000");
+    // Every bullet scene holds the same 100 bullets in view; the one with those alone is the
+    // base for what the others, out of view, add.
     const auto opening = frameMs(medians, "BM_Universe/bullets:0");
+    const auto inView = frameMs(medians, "BM_Universe/bullets:100");
     const auto with10k = frameMs(medians, "BM_Universe/bullets:10000");
     const auto with100k = frameMs(medians, "BM_Universe/bullets:100000");
 
     std::vector<std::pair<double, double>> scaling;
+    // The same for the engine's own work alone (input step, update, drawing), without the
+    // rasteriser's flip, which is the same in every bullet scene and flattens the slope.
+    std::vector<std::pair<double, double>> engineScaling;
     for (const double bullets : {1000.0, 10000.0, 100000.0}) {
-        if (const auto ms = frameMs(medians, "BM_Universe/bullets:" + std::to_string(static_cast<int>(bullets)))) {
+        const std::string key = "BM_Universe/bullets:" + std::to_string(static_cast<int>(bullets));
+        if (const auto ms = frameMs(medians, key)) {
             scaling.emplace_back(bullets, *ms);
+        }
+        if (const auto median = medians.find(key); median && median->counters.contains("update_ms")) {
+            const auto& parts = median->counters;
+            engineScaling.emplace_back(bullets, parts.at("input_ms") + parts.at("update_ms") + parts.at("draw_ms"));
         }
     }
 
+    // Said before the five figures, which end the output.
+    if (opening && inView && with10k) {
+        std::printf("(the 10,000-bullet scene against the opening scene itself, its 100 bullets in view included: %+.3f ms)\n",
+                    *with10k - *opening);
+    }
+    if (const auto slope = logSlope(engineScaling)) {
+        std::printf("(slope of log(time) against log(N) for the engine's own work in the bullet scenes: %.3f)\n", *slope);
+    }
     printFigure("engine_vs_bare", engine && bare ? std::optional(*engine / *bare) : std::nullopt);
-    printFigure("offscreen_10k_extra_ms", opening && with10k ? std::optional(*with10k - *opening) : std::nullopt);
+    printFigure("offscreen_10k_extra_ms",
+                inView && with10k ? std::optional((*with10k - *inView) * 10000.0 / 9900.0) : std::nullopt);
     printFigure("bullets_100k_ms", with100k);
     printFigure("scaling_exponent", logSlope(scaling));
     printFigure("engine_vs_batch", engine && batch ? std::optional(*engine / *batch) : std::nullopt);

@@ -5,6 +5,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -138,8 +139,16 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Processor time of the whole process, all its threads (the rasteriser's among them) together:
+// the work a frame costs, whatever else the machine is running meanwhile.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace
@@ -151,9 +160,10 @@ FrameTimer::FrameTimer(benchmark::State& state) : state_(state) {
 void FrameTimer::measure(const std::function<void()>& work) {
     const std::uint64_t faults = pageFaults();
     const std::uint64_t allocated = allocations();
-    const auto start = std::chrono::steady_clock::now();
+    const double wall = wallSeconds();
+    const double start = processSeconds();
     work();
-    record(secondsSince(start), faults, allocated);
+    record(processSeconds() - start, wallSeconds() - wall, faults, allocated);
 }
 
 void FrameTimer::measure(const std::vector<Phase>& phases) {
@@ -165,21 +175,23 @@ void FrameTimer::measure(const std::vector<Phase>& phases) {
     }
     const std::uint64_t faults = pageFaults();
     const std::uint64_t allocated = allocations();
+    const double wall = wallSeconds();
     double total = 0.0;
     for (std::size_t i = 0; i < phases.size(); ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = processSeconds();
         phases[i].work();
-        const double seconds = secondsSince(start);
+        const double seconds = processSeconds() - start;
         phaseSeconds_[i].push_back(seconds);
         total += seconds;
     }
-    record(total, faults, allocated);
+    record(total, wallSeconds() - wall, faults, allocated);
 }
 
-void FrameTimer::record(double seconds, std::uint64_t faults, std::uint64_t allocated) {
+void FrameTimer::record(double seconds, double wall, std::uint64_t faults, std::uint64_t allocated) {
     allocations_ += allocations() - allocated;
     faults_ += pageFaults() - faults;
     seconds_.push_back(seconds);
+    wallSeconds_.push_back(wall);
     state_.SetIterationTime(seconds);
 }
 
@@ -189,6 +201,7 @@ FrameTimer::~FrameTimer() {
     }
     const auto frames = static_cast<double>(seconds_.size());
     state_.counters["frame_ms"] = median(seconds_) * 1000.0;
+    state_.counters["wall_ms"] = median(wallSeconds_) * 1000.0;
     for (std::size_t i = 0; i < phaseNames_.size(); ++i) {
         state_.counters[std::string(phaseNames_[i]) + "_ms"] = median(phaseSeconds_[i]) * 1000.0;
     }

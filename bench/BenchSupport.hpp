@@ -57,8 +57,10 @@ struct Phase {
 };
 const std::vector<Phase>& framePhases();
 
-// Times the frames of one benchmark run: one call of `measure` per benchmark iteration. The
-// median frame, the page faults and the allocations per frame become the run's counters.
+// Times the frames of one benchmark run: one call of `measure` per benchmark iteration, in
+// processor time of the whole process (so the rasteriser's threads count, and other programs on
+// a busy machine do not). The median frame, the median wall time, the page faults and the
+// allocations per frame become the run's counters.
 class FrameTimer {
 public:
     explicit FrameTimer(benchmark::State& state);
@@ -71,10 +73,11 @@ public:
     void measure(const std::vector<Phase>& phases);
 
 private:
-    void record(double seconds, std::uint64_t faults, std::uint64_t allocated);
+    void record(double seconds, double wall, std::uint64_t faults, std::uint64_t allocated);
 
     benchmark::State& state_;
     std::vector<double> seconds_;
+    std::vector<double> wallSeconds_;
     std::vector<const char*> phaseNames_;
     std::vector<std::vector<double>> phaseSeconds_;
     std::uint64_t faults_ = 0;

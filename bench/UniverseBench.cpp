@@ -80,5 +80,5 @@ void frames(benchmark::internal::Benchmark* benchmark) {
 
 } // namespace
 
-BENCHMARK(BM_Universe)->Apply(frames)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_UniverseUnculled)->Apply(frames)->Arg(0)->Arg(10000);
+BENCHMARK(BM_Universe)->Apply(frames)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_UniverseUnculled)->Apply(frames)->Arg(100)->Arg(10000);
