@@ -24,11 +24,20 @@
 #include <functional>
 #include <new>
 
+// AddressSanitizer brings its own operator new, which libraries loaded with it (Mesa's LLVM)
+// keep using; a replacement here would pair its allocations with the wrong release. The
+// counting is done in the plain build only.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLMERE_COUNT_ALLOCATIONS 0
+#else
+#define QUILLMERE_COUNT_ALLOCATIONS 1
+#endif
+
 namespace {
 
 std::atomic<long> allocationCount{0};
 
-void* counted(std::size_t size) {
+[[maybe_unused]] void* counted(std::size_t size) {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
@@ -38,12 +47,14 @@ void* counted(std::size_t size) {
 
 } // namespace
 
+#if QUILLMERE_COUNT_ALLOCATIONS
 void* operator new(std::size_t size) { return counted(size); }
 void* operator new[](std::size_t size) { return counted(size); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
 
 namespace {
 
@@ -88,6 +99,9 @@ public:
 };
 
 TEST(FrameAllocationTest, AnUnchangingSceneAllocatesNothingInTheLoop) {
+    if (!QUILLMERE_COUNT_ALLOCATIONS) {
+        GTEST_SKIP() << "allocations are counted in the build without AddressSanitizer";
+    }
     const auto world = testing_support::enterWorld<StillWorld>();
     // The first frames sort the list and settle whatever is made once.
     testing_support::steps(3);
