@@ -36,25 +36,8 @@
 
 namespace {
 
-int differingPixels(const sf::Image& a, const sf::Image& b) {
-    int count = 0;
-    for (unsigned y = 0; y < a.getSize().y; ++y) {
-        for (unsigned x = 0; x < a.getSize().x; ++x) {
-            count += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-int litPixels(const sf::Image& picture) {
-    int count = 0;
-    for (unsigned y = 0; y < picture.getSize().y; ++y) {
-        for (unsigned x = 0; x < picture.getSize().x; ++x) {
-            count += picture.getPixel(x, y) != sf::Color::Black ? 1 : 0;
-        }
-    }
-    return count;
-}
+using testing_support::differingPixels;
+using testing_support::litPixels;
 
 sf::Image captureWith(vorn::World& world, bool batching) {
     vorn::SpriteBatch::setEnabled(batching);

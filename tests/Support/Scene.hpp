@@ -40,6 +40,28 @@ inline bool allBlack(const sf::Image& picture) {
     return true;
 }
 
+// Pixels that differ between two captures of the same size.
+inline int differingPixels(const sf::Image& a, const sf::Image& b) {
+    int count = 0;
+    for (unsigned int y = 0; y < a.getSize().y; ++y) {
+        for (unsigned int x = 0; x < a.getSize().x; ++x) {
+            count += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Pixels that differ from the black background.
+inline int litPixels(const sf::Image& picture) {
+    int count = 0;
+    for (unsigned int y = 0; y < picture.getSize().y; ++y) {
+        for (unsigned int x = 0; x < picture.getSize().x; ++x) {
+            count += picture.getPixel(x, y) != sf::Color::Black ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 // Wipes what was drawn without showing it, so the next read-back sees only new drawing.
 inline void clearWindow() {
     vorn::Game::window()->SFMLWindow().clear(sf::Color::Black);
