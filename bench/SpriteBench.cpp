@@ -68,6 +68,18 @@ void drainEvents(sf::RenderWindow& window) {
     }
 }
 
+// Draws a few frames to settle the driver, then times each frame.
+template <typename Draw>
+void measureFrames(benchmark::State& state, const Draw& draw) {
+    for (int i = 0; i < warmUpFrames; ++i) {
+        draw();
+    }
+    bench::FrameTimer timer(state);
+    for (auto _ : state) {
+        timer.measure(draw);
+    }
+}
+
 void BM_SpritesEngine(benchmark::State& state) {
     bench::enterWorld<SpriteWorld>(static_cast<int>(state.range(0)));
     for (int i = 0; i < warmUpFrames; ++i) {
@@ -102,13 +114,7 @@ void BM_SpritesBare(benchmark::State& state) {
         window.display();
         window.clear(sf::Color::Black);
     };
-    for (int i = 0; i < warmUpFrames; ++i) {
-        draw();
-    }
-    bench::FrameTimer timer(state);
-    for (auto _ : state) {
-        timer.measure(draw);
-    }
+    measureFrames(state, draw);
 }
 
 void BM_SpritesVertexArray(benchmark::State& state) {
@@ -130,13 +136,7 @@ void BM_SpritesVertexArray(benchmark::State& state) {
         window.display();
         window.clear(sf::Color::Black);
     };
-    for (int i = 0; i < warmUpFrames; ++i) {
-        draw();
-    }
-    bench::FrameTimer timer(state);
-    for (auto _ : state) {
-        timer.measure(draw);
-    }
+    measureFrames(state, draw);
 }
 
 void sizes(benchmark::internal::Benchmark* benchmark) {
