@@ -1,7 +1,9 @@
-// The collision query answers from the world's index of entities by type name. Whatever the
-// world does to its list (additions, removals, moves, sorting by layer, changes of type names,
-// even changes made straight through getEntities()), every query must give exactly what a walk
-// of the whole list gives: the same entities in the same order.
+// The collision query answers from the world's index of entities by type name, which also keeps
+// the hit boxes of the entities that report their own moves. Whatever the world does to its list
+// (additions, removals, moves, sorting by layer, changes of type names, even changes made
+// straight through getEntities()) and however the entities move (each way of changing a
+// position or a hit box, and a class that keeps its position its own way), every query must
+// give exactly what a walk of the whole list gives: the same entities in the same order.
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/TypeIndex.hpp>
 #include <Vorn/System/World.hpp>
@@ -68,6 +70,21 @@ public:
     std::function<void(Actor&)> action;
 };
 
+// Keeps its position its own way: it drifts on every update without calling setPos, so only
+// reading getPos tells where it is.
+class Drifter : public Actor {
+public:
+    using Actor::Actor;
+    vorn::Vector<float> getPos() const override { return Actor::getPos() + drift_; }
+    void update() override {
+        drift_ += vorn::Vector<float>(7.0f, -3.0f);
+        Actor::update();
+    }
+
+private:
+    vorn::Vector<float> drift_;
+};
+
 class TypeIndexTest : public testing::Test {
 protected:
     std::mt19937 rng{20240611};
@@ -75,8 +92,28 @@ protected:
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     float coordinate() { return static_cast<float>(below(200)); }
 
-    vorn::observing_ptr<Actor> make(vorn::World& world) {
-        const auto actor = world.makeEntity<Actor>(vorn::Vector<float>(coordinate(), coordinate()));
+    // Entities stand in four clusters far apart. Those made one after another stand together,
+    // as bullets fired together fly together, so that whole groups of them lie far from others.
+    vorn::Vector<float> near(int cluster) { return {1000.0f * static_cast<float>(cluster) + coordinate(), coordinate()}; }
+    vorn::Vector<float> somewhere() { return near(below(4)); }
+    vorn::Vector<float> step() { return vorn::Vector<float>(coordinate(), coordinate()) - vorn::Vector<float>(99.5f, 99.5f); }
+    int made_ = 0;
+
+    // Mostly actors made by the world, some drifters, and (outside an update) actors made by hand
+    // and inserted, which the world can't tell apart from drifters.
+    vorn::observing_ptr<Actor> make(vorn::World& world, bool updating = true) {
+        vorn::observing_ptr<Actor> actor;
+        const int kind = below(8);
+        const vorn::Vector<float> pos = near(made_++ / 20 % 4);
+        if (kind == 0) {
+            actor = world.makeEntity<Drifter>(pos);
+        } else if (kind == 1 && !updating) {
+            auto owner = std::make_unique<Actor>(pos);
+            actor = vorn::observing_ptr<Actor>(owner);
+            world.insertEntity(std::move(owner));
+        } else {
+            actor = world.makeEntity<Actor>(pos);
+        }
         const int names = below(3);
         for (int i = 0; i < names; ++i) {
             actor->addType(typeNames[static_cast<std::size_t>(below(4))]);
@@ -106,8 +143,8 @@ protected:
 TEST_F(TypeIndexTest, QueriesMatchTheWalkThroughEveryChangeOfTheList) {
     vorn::World world;
     vorn::World other;
-    for (int i = 0; i < 60; ++i) {
-        make(world);
+    for (int i = 0; i < 150; ++i) {
+        make(world, false);
     }
     world.update();
     expectQueriesMatchWalk(world, "after the first additions");
@@ -116,9 +153,9 @@ TEST_F(TypeIndexTest, QueriesMatchTheWalkThroughEveryChangeOfTheList) {
         const std::string when = "round " + std::to_string(round);
         auto& list = world.getEntities();
         // Some entities act during the update, while others may already have moved.
-        for (int i = 0; i < 6 && !list.empty(); ++i) {
+        for (int i = 0; i < 12 && !list.empty(); ++i) {
             auto& actor = static_cast<Actor&>(*list[static_cast<std::size_t>(below(static_cast<int>(list.size())))]);
-            switch (below(6)) {
+            switch (below(11)) {
             case 0: actor.action = [](Actor& self) { self.remove(); }; break;
             case 1: actor.action = [this](Actor& self) { make(*self.getWorld()); }; break;
             case 2:
@@ -126,11 +163,31 @@ TEST_F(TypeIndexTest, QueriesMatchTheWalkThroughEveryChangeOfTheList) {
                 break;
             case 3: actor.action = [this](Actor& self) { self.setType(typeNames[static_cast<std::size_t>(below(5))]); }; break;
             case 4: actor.action = [this](Actor& self) { self.addType(typeNames[static_cast<std::size_t>(below(4))]); }; break;
-            default: actor.action = [this](Actor& self) { self.setLayer(below(3) - 1); }; break;
+            case 5: actor.action = [this](Actor& self) { self.setLayer(below(3) - 1); }; break;
+            case 6: actor.action = [this](Actor& self) { self.setPos(somewhere()); }; break;
+            case 7:
+                actor.action = [this](Actor& self) { self.moveBy(step()); };
+                break;
+            case 8:
+                actor.action = [this](Actor& self) {
+                    self.moveBy(step(), [] { return false; });
+                };
+                break;
+            case 9:
+                actor.action = [this](Actor& self) {
+                    self.setHitbox({-static_cast<double>(below(20)), 0.5, static_cast<double>(below(60)), 17.0});
+                };
+                break;
+            default:
+                actor.action = [this](Actor& self) {
+                    self.setTransform(vorn::Transform(somewhere(), 30.0f, {2.0f, 2.0f}, {1.0f, 1.0f}));
+                };
+                break;
             }
         }
-        // Queries in the middle of the walk see the list as it stands, marked entities included.
-        static_cast<Actor&>(*list.front()).action = [this, when](Actor& self) {
+        // Queries in the middle of the walk see the list as it stands, marked entities included,
+        // and the moves of the entities updated before.
+        static_cast<Actor&>(*list[list.size() / 2]).action = [this, when](Actor& self) {
             expectQueriesMatchWalk(*self.getWorld(), when + ", during the update");
         };
         world.update();
@@ -140,11 +197,24 @@ TEST_F(TypeIndexTest, QueriesMatchTheWalkThroughEveryChangeOfTheList) {
         for (const auto& entity : world.getEntities()) {
             static_cast<Actor&>(*entity).action = nullptr;
         }
+        // Moves between frames.
+        for (const auto& entity : world.getEntities()) {
+            if (below(4) == 0) {
+                entity->setPos(somewhere());
+            }
+        }
+        expectQueriesMatchWalk(world, when + ", after moves outside the update");
+        make(world, false);
+        expectQueriesMatchWalk(world, when + ", after an insertion");
         if (round % 5 == 4 && !other.getEntities().empty()) {
             // Back from the other world, outside an update: it joins at once, at the end.
             const vorn::observing_ptr<vorn::Entity> back(other.getEntities().front());
             other.moveEntity(&world, back);
+            back->moveBy(vorn::Vector<float>(-40.0f, 25.0f));
             expectQueriesMatchWalk(world, when + ", after a move back");
+        }
+        for (const auto& entity : other.getEntities()) {
+            entity->setPos(somewhere());
         }
         if (round % 7 == 6) {
             // Changed behind the world's back.
@@ -172,6 +242,41 @@ TEST_F(TypeIndexTest, ReleasedAndReinsertedEntitiesAreFoundAtTheirNewPlace) {
     world.insertEntity(std::move(released));
     EXPECT_EQ(addresses(actors[0]->collide("Planet")),
               (std::vector<const vorn::Entity*>{actors[2].get(), actors[3].get(), actors[4].get(), actors[1].get()}));
+}
+
+// Named before it has a world, as a bullet is: the index takes it in without a rebuild.
+class Shot : public Actor {
+public:
+    explicit Shot(vorn::Vector<float> pos) : Actor(pos) { setType("EnemyBullet"); }
+};
+
+// The index keeps the boxes of entities in places that are handed out again when entities leave.
+// An entity that joins among far ones, after queries have read theirs, in a new place or in one
+// that a far one left, must be found where it stands.
+TEST_F(TypeIndexTest, AnEntityJoiningFarOnesIsFoundWhereItStands) {
+    struct Case {
+        const char* name;
+        bool reuseAPlace; // takes the place of one removed, or a new place after the others
+    };
+    for (const Case& c : {Case{"new place", false}, Case{"reused place", true}}) {
+        vorn::World world;
+        const auto asker = world.makeEntity<Actor>(vorn::Vector<float>(0.0f, 0.0f));
+        std::vector<vorn::observing_ptr<Shot>> far;
+        for (int i = 0; i < 5; ++i) {
+            far.push_back(world.makeEntity<Shot>(vorn::Vector<float>(5000.0f + 40.0f * static_cast<float>(i), 5000.0f)));
+        }
+        world.update();
+        ASSERT_TRUE(asker->collide("EnemyBullet").empty()) << c.name;
+        if (c.reuseAPlace) {
+            far[2]->remove();
+            world.update();
+            ASSERT_TRUE(asker->collide("EnemyBullet").empty()) << c.name;
+        }
+        const auto newcomer = world.makeEntity<Shot>(vorn::Vector<float>(10.0f, 10.0f));
+        world.update();
+        EXPECT_EQ(addresses(asker->collide("EnemyBullet")), (std::vector<const vorn::Entity*>{newcomer.get()}))
+            << c.name;
+    }
 }
 
 // A world that lists entities other than its own: the query must read that list.

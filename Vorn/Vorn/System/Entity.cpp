@@ -88,7 +88,26 @@ bool Entity::moveBy(Vector<float> displacement, std::function<bool()> stop) {
 
 void Entity::moveBy(Vector<float> displacement) { setPos(getPos() + displacement); }
 
-void Entity::setHitbox(Rect<double> hitbox) { hitbox_ = hitbox; }
+void Entity::setHitbox(Rect<double> hitbox) {
+    hitbox_ = hitbox;
+    boxChanged();
+}
+
+void Entity::setPos(Vector<float> pos) {
+    Transformable::setPos(pos);
+    boxChanged();
+}
+
+void Entity::setTransform(const Transform& transform) {
+    Transformable::setTransform(transform);
+    boxChanged();
+}
+
+void Entity::boxChanged() {
+    if (world_ && boxSlot_ != TypeIndex::noSlot) {
+        world_->typeIndex_.boxChanged(*this);
+    }
+}
 
 void Entity::onAdded() {}
 
@@ -184,26 +203,6 @@ std::vector<std::unique_ptr<Graphic>>& Entity::getGraphicList() { return graphic
 
 void Entity::clearGraphics() { graphics_.clear(); }
 
-namespace {
-
-struct Edges {
-    double left, top, right, bottom;
-};
-
-Edges edgesOf(const Entity& entity) {
-    const Vector<double> pos(entity.getPos());
-    const Rect<double>& hitbox = entity.getHitbox();
-    const double left = hitbox.x + pos.x;
-    const double top = hitbox.y + pos.y;
-    return Edges{left, top, left + hitbox.w, top + hitbox.h};
-}
-
-// Boxes that only touch along an edge or at a corner collide.
-bool overlap(const Edges& a, const Edges& b) {
-    return a.left <= b.right && a.top <= b.bottom && b.left <= a.right && b.top <= a.bottom;
-}
-
-} // namespace
 
 std::vector<observing_ptr<Entity>> Entity::collide(std::vector<std::string> types) {
     if (types.size() == 1) {
@@ -216,18 +215,11 @@ std::vector<observing_ptr<Entity>> Entity::collide(const std::string& type) {
     const observing_ptr<World> world = getWorld();
     const auto& list = world->getEntities();
     // The world's index holds, in list order, exactly the entities that the walk would keep.
-    const TypeIndex::Group* const carriers = world->entitiesOfType(list, type);
-    if (!carriers) {
+    TypeIndex* const index = world->indexOf(list);
+    if (!index) {
         return collideByWalk(list, {type});
     }
-    const Edges mine = edgesOf(*this);
-    std::vector<observing_ptr<Entity>> hits;
-    for (Entity* const other : *carriers) {
-        if (other != this && overlap(mine, edgesOf(*other))) {
-            hits.emplace_back(other);
-        }
-    }
-    return hits;
+    return index->touching(list, *this, type);
 }
 
 std::vector<observing_ptr<Entity>> Entity::collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
@@ -247,11 +239,11 @@ std::vector<observing_ptr<Entity>> Entity::collideByWalk(const std::vector<std::
         return false;
     };
 
-    const Edges mine = edgesOf(*this);
+    const Box mine = Box::of(*this);
     std::vector<observing_ptr<Entity>> hits;
     for (const auto& owned : list) {
         const Entity& other = *owned;
-        if (&other != this && carriesWanted(other) && overlap(mine, edgesOf(other))) {
+        if (&other != this && carriesWanted(other) && mine.touches(Box::of(other))) {
             hits.emplace_back(owned);
         }
     }

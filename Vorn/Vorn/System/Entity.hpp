@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,9 @@ public:
     virtual bool moveBy(Vector<float> displacement, std::function<bool()> stop);
     virtual void moveBy(Vector<float> displacement);
     virtual void setHitbox(Rect<double> hitbox);
+    // The position changes are passed on to the world's collision index as well.
+    void setPos(Vector<float> pos) override;
+    void setTransform(const Transform& transform) override;
     virtual void onAdded();
     virtual void onRemoved();
     // Window-space tests of the first graphic's rectangle at the entity's position.
@@ -83,6 +88,10 @@ public:
 
 private:
     friend class TypeIndex;
+    friend class World;
+
+    // Tells the world's collision index where this entity's hit box now lies.
+    void boxChanged();
 
     // An entity whose hit box was never set takes the size of its first graphic.
     void fitHitboxTo(const Graphic& firstGraphic);
@@ -97,6 +106,11 @@ private:
     static std::uint64_t typeChanges_;
 
     Rect<double> hitbox_{0.0, 0.0, 0.0, 0.0};
+    // Set for an entity whose every change of position passes through setPos or setTransform
+    // of this class and whose getPos reads that position (see reportsOwnMoves): the collision
+    // index keeps its hit box in its own table, at boxSlot_, instead of reading it at each query.
+    bool reportsMoves_ = false;
+    std::uint32_t boxSlot_ = std::numeric_limits<std::uint32_t>::max();
     int layer_ = 0;
     bool removed_ = false;
     observing_ptr<World> world_;
@@ -104,6 +118,16 @@ private:
     std::vector<std::unique_ptr<Graphic>> graphics_;
     std::vector<std::unique_ptr<EventHandler::Connection>> connections_;
 };
+
+// True when T reads and writes its position only as Entity does, so that every move it makes
+// reaches Entity::setPos or Entity::setTransform. A class that redeclares one of them may keep
+// its position elsewhere. (A class that writes the protected transform_ itself must redeclare
+// getPos too, or call setPos instead.)
+template <typename T>
+inline constexpr bool reportsOwnMoves =
+    std::is_same_v<decltype(&T::getPos), decltype(&Transformable::getPos)> &&
+    std::is_same_v<decltype(&T::setPos), decltype(&Entity::setPos)> &&
+    std::is_same_v<decltype(&T::setTransform), decltype(&Entity::setTransform)>;
 
 template <typename T, typename... Args>
 observing_ptr<T> Entity::makeGraphic(Args&&... args) {

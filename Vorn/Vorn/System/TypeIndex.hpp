@@ -4,10 +4,18 @@
 // makes to its list. A change of type names of an entity that has a world, or a list whose
 // length is not the one the index expects (changed behind the world's back), makes the index
 // rebuild itself from the list at the next query.
+//
+// The index also keeps the hit box of each listed entity, where it stands now, in one compact
+// table: an entity that reports its own moves (see Entity) writes its new box there whenever its
+// position or hit box changes, so a query compares boxes in the table and touches none of the
+// entities it passes over. Entities that can't report their moves are read at every query.
 #pragma once
+
+#include <Vorn/Utility/observing_ptr.hpp>
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,10 +25,31 @@ namespace vorn {
 
 class Entity;
 
+// The edges of a hit box in world units, at the entity's position.
+struct Box {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+
+    static Box of(const Entity& entity);
+    // Boxes that only touch along an edge or at a corner collide.
+    bool touches(const Box& other) const {
+        return left <= other.right && top <= other.bottom && other.left <= right && other.top <= bottom;
+    }
+};
+
 class TypeIndex {
 public:
-    using Group = std::vector<Entity*>;
     using List = std::vector<std::unique_ptr<Entity>>;
+    static constexpr std::uint32_t noSlot = std::numeric_limits<std::uint32_t>::max();
+
+    // An entity of a group and the place of its box in the table (noSlot: read it at each query).
+    struct Member {
+        Entity* entity;
+        std::uint32_t slot;
+    };
+    using Group = std::vector<Member>;
 
     TypeIndex() = default;
     TypeIndex(const TypeIndex&) = delete;
@@ -28,6 +57,9 @@ public:
 
     // The entities of `list` that carry `type`, in list order (empty when none does).
     const Group& find(const List& list, const std::string& type);
+    // The entities of `list` but `self` that carry `type` and whose boxes touch `self`'s, in
+    // list order.
+    std::vector<observing_ptr<Entity>> touching(const List& list, const Entity& self, const std::string& type);
 
     // `entity` has just been appended to `list`.
     void append(Entity& entity, const List& list);
@@ -36,6 +68,8 @@ public:
     // `list` has just been sorted stably by layer: each group, being a part of the list in the
     // list's order, comes out of the same sort in the list's new order.
     void sortByLayer(const List& list);
+    // `entity` moved or changed its hit box.
+    void boxChanged(const Entity& entity);
 
 private:
     // False, and the index marked for a rebuild, when the groups may no longer match `list`
@@ -43,6 +77,9 @@ private:
     bool inStep(const List& list, std::ptrdiff_t change);
     void rebuild(const List& list);
     void add(Entity& entity);
+    // A place in the box table for an entity that reports its moves; noSlot for the others.
+    std::uint32_t takeSlot(Entity& entity);
+    void freeSlot(Entity& entity);
 
     std::unordered_map<std::string, Group> groups_;
     // The list's length as the index knows it.
@@ -50,6 +87,12 @@ private:
     // Entity::typeChanges() when the groups were built.
     std::uint64_t typeChanges_ = 0;
     bool stale_ = true;
+
+    std::vector<Box> boxes_;
+    // Who holds each place of the table; an entity that was taken out of the list behind the
+    // world's back may still think it holds one, so its reports are checked against this.
+    std::vector<const Entity*> slotOwners_;
+    std::vector<std::uint32_t> freeSlots_;
 };
 
 // Sorts a range whose front is already in order: only the disordered tail is sorted, then

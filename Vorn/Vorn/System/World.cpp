@@ -107,12 +107,8 @@ observing_ptr<EventHandler::Connection> World::connect(std::function<bool()> con
     return observing_ptr<EventHandler::Connection>(connections_.back());
 }
 
-const TypeIndex::Group* World::entitiesOfType(const std::vector<std::unique_ptr<Entity>>& list,
-                                              const std::string& type) {
-    if (&list != &entities_) {
-        return nullptr;
-    }
-    return &typeIndex_.find(entities_, type);
+TypeIndex* World::indexOf(const std::vector<std::unique_ptr<Entity>>& list) {
+    return &list == &entities_ ? &typeIndex_ : nullptr;
 }
 
 void World::addEntities() {

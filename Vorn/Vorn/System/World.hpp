@@ -33,7 +33,9 @@ public:
     // the next addition step, so it is drawn in that frame and updated from the next one.
     template <typename T, typename... Args>
     observing_ptr<T> makeEntity(Args&&... args);
-    // Adds at once; not for use while the entity list is walked.
+    // Adds at once; not for use while the entity list is walked. An entity that was not made by
+    // a world's makeEntity is read afresh at every collision query, since nothing tells how its
+    // class keeps its position.
     void insertEntity(std::unique_ptr<Entity> entity);
     // Takes the entity out at once (after its onRemoved()); null if it is not in the list.
     std::unique_ptr<Entity> releaseEntity(observing_ptr<Entity> entity);
@@ -49,10 +51,9 @@ public:
 private:
     friend class Entity;
 
-    // For the collision query: the entities of `list` that carry `type`, in list order; null
-    // when `list` is not this world's own list (a derived world may hand out another).
-    const TypeIndex::Group* entitiesOfType(const std::vector<std::unique_ptr<Entity>>& list,
-                                           const std::string& type);
+    // For the collision query: the index of `list`; null when `list` is not this world's own
+    // list (a derived world may hand out another).
+    TypeIndex* indexOf(const std::vector<std::unique_ptr<Entity>>& list);
     void addEntities();
     void moveEntities();
     void deleteEntities();
@@ -69,6 +70,7 @@ private:
 template <typename T, typename... Args>
 observing_ptr<T> World::makeEntity(Args&&... args) {
     auto entity = std::make_unique<T>(std::forward<Args>(args)...);
+    entity->reportsMoves_ = reportsOwnMoves<T>;
     entity->setWorld(observing_ptr<World>(this));
     entity->onAdded();
     observing_ptr<T> observer(entity);
