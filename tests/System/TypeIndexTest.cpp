@@ -330,8 +330,14 @@ TEST(SortStablyByTail, SortsLikeAStableSortOfTheWhole) {
         auto expected = items;
         std::stable_sort(expected.begin(), expected.end(), byKey);
         const bool wasSorted = std::is_sorted(items.begin(), items.end(), byKey);
-        EXPECT_EQ(vorn::sortStablyByTail(items.begin(), items.end(), byKey), !wasSorted);
-        EXPECT_EQ(items, expected);
+        // Told how long its sorted front is (any length up to that), it sorts the same.
+        const auto front = static_cast<std::size_t>(
+            std::is_sorted_until(items.begin(), items.end(), byKey) - items.begin());
+        for (const std::size_t known : {std::size_t{0}, front / 2, front}) {
+            auto sorted = items;
+            EXPECT_EQ(vorn::sortStablyByTail(sorted.begin(), sorted.end(), byKey, known), !wasSorted);
+            EXPECT_EQ(sorted, expected) << "known sorted: " << known;
+        }
     }
 }
 

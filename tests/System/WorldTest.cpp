@@ -40,12 +40,18 @@ public:
     }
     void draw(const vorn::Camera&) override { journal_.push_back(name_ + " draw"); }
     void onAdded() override { journal_.push_back(name_ + " added"); }
-    void onRemoved() override { journal_.push_back(name_ + " removed"); }
+    void onRemoved() override {
+        journal_.push_back(name_ + " removed");
+        if (whenRemoved) {
+            whenRemoved(*this);
+        }
+    }
 
     const std::string& name() const { return name_; }
     Journal& journal() const { return journal_; }
 
     std::function<void(Recorder&)> action;
+    std::function<void(Recorder&)> whenRemoved;
 
 private:
     Journal& journal_;
@@ -162,6 +168,86 @@ TEST_F(WorldTest, DrawsByLayerStablyAndThenUpdatesInThatOrder) {
     journal.clear();
     world->draw();
     EXPECT_EQ(journal, (Journal{"low draw", "high draw", "a draw", "b draw", "c draw"}));
+}
+
+// The removal step and the sort by layer pass over the entities that are as they were when last
+// found in order. Every way the list can fall out of order since must still be noticed.
+TEST_F(WorldTest, RemovalsAndLayerOrderAreNoticedHoweverTheListChanged) {
+    using List = std::vector<std::unique_ptr<vorn::Entity>>;
+    struct Case {
+        const char* name;
+        std::function<void(vorn::World&, Journal&)> change;
+        std::vector<std::string> listedAfterUpdateAndDraw;
+    };
+    const auto entry = [](vorn::World& world, std::size_t i) -> Recorder& {
+        return static_cast<Recorder&>(*world.getEntities()[i]);
+    };
+    const std::vector<Case> cases{
+        {"an entity marked long before, put at the end by hand",
+         [](vorn::World& world, Journal& journal) {
+             auto stray = std::make_unique<Recorder>(journal, "stray", 5);
+             stray->remove();
+             world.getEntities().push_back(std::move(stray));
+         },
+         {"a", "b", "c", "d"}},
+        {"an entity marked long before, put in the middle by hand",
+         [](vorn::World& world, Journal& journal) {
+             auto stray = std::make_unique<Recorder>(journal, "stray", 1);
+             stray->remove();
+             List& list = world.getEntities();
+             list.insert(list.begin() + 1, std::move(stray));
+         },
+         {"a", "b", "c", "d"}},
+        {"an entity marked long before, inserted by the world",
+         [](vorn::World& world, Journal& journal) {
+             auto stray = std::make_unique<Recorder>(journal, "stray", 1);
+             stray->remove();
+             world.insertEntity(std::move(stray));
+         },
+         {"a", "b", "c", "d"}},
+        {"an entity marked by a removal behind it",
+         [entry](vorn::World& world, Journal&) {
+             entry(world, 3).action = [](Recorder& self) { self.remove(); };
+             entry(world, 3).whenRemoved = [&world](Recorder&) {
+                 static_cast<Recorder&>(*world.getEntities()[0]).remove();
+             };
+         },
+         {"b", "c"}},
+        {"a layer raised",
+         [entry](vorn::World& world, Journal&) { entry(world, 0).setLayer(3); },
+         {"b", "c", "d", "a"}},
+        {"two entries swapped by hand",
+         [](vorn::World& world, Journal&) { std::swap(world.getEntities()[0], world.getEntities()[3]); },
+         {"a", "b", "c", "d"}},
+        {"an entity put at the end by hand",
+         [](vorn::World& world, Journal& journal) {
+             world.getEntities().push_back(std::make_unique<Recorder>(journal, "low", -1));
+         },
+         {"low", "a", "b", "c", "d"}},
+        {"an entity made on a lower layer",
+         [](vorn::World& world, Journal& journal) { world.makeEntity<Recorder>(journal, "low", -1); },
+         {"low", "a", "b", "c", "d"}},
+    };
+    for (const Case& c : cases) {
+        Journal log;
+        vorn::World scene;
+        scene.makeEntity<Recorder>(log, "a", 0);
+        scene.makeEntity<Recorder>(log, "b", 1);
+        scene.makeEntity<Recorder>(log, "c", 1);
+        scene.makeEntity<Recorder>(log, "d", 2);
+        // Two settled frames: both passes have found the list in order.
+        for (int frame = 0; frame < 2; ++frame) {
+            scene.update();
+            scene.draw();
+        }
+        c.change(scene, log);
+        scene.update();
+        scene.draw();
+        // A mark made during the removal step is taken at the next one.
+        scene.update();
+        scene.draw();
+        EXPECT_EQ(namesIn(scene), c.listedAfterUpdateAndDraw) << c.name;
+    }
 }
 
 TEST_F(WorldTest, HigherLayersAndLaterArrivalsArePaintedOnTop) {

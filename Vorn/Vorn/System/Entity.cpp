@@ -144,9 +144,19 @@ const Rect<double>& Entity::getHitbox() const { return hitbox_; }
 
 int Entity::getLayer() const { return layer_; }
 
-void Entity::setLayer(int layer) { layer_ = layer; }
+void Entity::setLayer(int layer) {
+    if (layer != layer_) {
+        layer_ = layer;
+        ++layerChanges_;
+    }
+}
 
-void Entity::remove() { removed_ = true; }
+void Entity::remove() {
+    if (!removed_) {
+        removed_ = true;
+        ++removalMarks_;
+    }
+}
 
 bool Entity::isRemoved() const { return removed_; }
 
@@ -166,6 +176,14 @@ void Entity::addType(std::string type) {
 std::uint64_t Entity::typeChanges_ = 0;
 
 std::uint64_t Entity::typeChanges() { return typeChanges_; }
+
+std::uint64_t Entity::removalMarks_ = 0;
+
+std::uint64_t Entity::removalMarks() { return removalMarks_; }
+
+std::uint64_t Entity::layerChanges_ = 0;
+
+std::uint64_t Entity::layerChanges() { return layerChanges_; }
 
 void Entity::typesChanged() {
     // Only an entity with a world can be in a world's index; made ones get their names first.

@@ -102,8 +102,14 @@ private:
     // type indexes know when to rebuild.
     static std::uint64_t typeChanges();
     void typesChanged();
+    // Counts of the removal marks and the changes of layer made by any entity, so that the
+    // worlds know when a list they found in order may have fallen out of it.
+    static std::uint64_t removalMarks();
+    static std::uint64_t layerChanges();
 
     static std::uint64_t typeChanges_;
+    static std::uint64_t removalMarks_;
+    static std::uint64_t layerChanges_;
 
     Rect<double> hitbox_{0.0, 0.0, 0.0, 0.0};
     // Set for an entity whose every change of position passes through setPos or setTransform

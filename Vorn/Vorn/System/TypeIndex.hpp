@@ -97,10 +97,13 @@ private:
 
 // Sorts a range whose front is already in order: only the disordered tail is sorted, then
 // merged in. Stable like a sort of the whole range; when the range is already in order it
-// does nothing, allocation included, and returns false.
+// does nothing, allocation included, and returns false. The first `knownSorted` elements are
+// known to be in order already and are not compared among themselves.
 template <typename Iterator, typename Less>
-bool sortStablyByTail(Iterator first, Iterator last, Less less) {
-    const Iterator tail = std::is_sorted_until(first, last, less);
+bool sortStablyByTail(Iterator first, Iterator last, Less less, std::size_t knownSorted = 0) {
+    const auto skipped = static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+        knownSorted > 0 ? knownSorted - 1 : 0, static_cast<std::size_t>(std::distance(first, last))));
+    const Iterator tail = std::is_sorted_until(first + skipped, last, less);
     if (tail == last) {
         return false;
     }

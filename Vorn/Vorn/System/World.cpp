@@ -40,9 +40,13 @@ void World::draw() {
     const auto byLayer = [](const std::unique_ptr<Entity>& a, const std::unique_ptr<Entity>& b) {
         return a->getLayer() < b->getLayer();
     };
-    if (sortStablyByTail(entities_.begin(), entities_.end(), byLayer)) {
+    const std::uint64_t layerChanges = Entity::layerChanges();
+    const std::size_t inOrder = layerCheck_.unchanged(entities_, layerChanges);
+    const bool reordered = sortStablyByTail(entities_.begin(), entities_.end(), byLayer, inOrder);
+    if (reordered) {
         typeIndex_.sortByLayer(entities_);
     }
+    layerCheck_.record(entities_, layerChanges, reordered ? 0 : inOrder);
     // Runs of images that share a texture are drawn with one call each; all is drawn when
     // this returns.
     const SpriteBatch::Scope batch;
@@ -136,8 +140,11 @@ void World::moveEntities() {
 void World::deleteEntities() {
     // The removed are kept alive to the end of the step, so that every onRemoved() still
     // finds the others it may refer to; the list stays whole while onRemoved() runs.
+    // Counted before the pass: an entity marked during it, by an onRemoved(), is found by the next.
+    const std::uint64_t marks = Entity::removalMarks();
+    const std::size_t unmarked = removalCheck_.unchanged(entities_, marks);
     std::vector<std::unique_ptr<Entity>> removed;
-    for (std::size_t i = 0; i < entities_.size();) {
+    for (std::size_t i = unmarked; i < entities_.size();) {
         if (!entities_[i]->isRemoved()) {
             ++i;
             continue;
@@ -147,6 +154,7 @@ void World::deleteEntities() {
         entities_.erase(entities_.begin() + static_cast<std::ptrdiff_t>(i));
         typeIndex_.erase({removed.back().get()}, entities_);
     }
+    removalCheck_.record(entities_, marks, removed.empty() ? unmarked : 0);
 }
 
 } // namespace vorn

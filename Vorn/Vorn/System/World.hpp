@@ -6,6 +6,7 @@
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/EventHandler.hpp>
+#include <Vorn/System/ListCheck.hpp>
 #include <Vorn/System/TypeIndex.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
@@ -64,6 +65,9 @@ private:
     std::vector<std::unique_ptr<EventHandler::Connection>> connections_;
     // Kept in step with entities_ by every change the world makes to it.
     TypeIndex typeIndex_;
+    // The list as last found free of marked entities, and as last found in layer order.
+    ListCheck removalCheck_;
+    ListCheck layerCheck_;
     std::vector<std::unique_ptr<Entity>> entities_;
 };
 
