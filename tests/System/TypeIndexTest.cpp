@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -92,9 +93,11 @@ protected:
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     float coordinate() { return static_cast<float>(below(200)); }
 
-    // Entities stand in four clusters far apart. Those made one after another stand together,
-    // as bullets fired together fly together, so that whole groups of them lie far from others.
-    vorn::Vector<float> near(int cluster) { return {1000.0f * static_cast<float>(cluster) + coordinate(), coordinate()}; }
+    // Entities stand in four clusters far apart, the last two on and beyond 4096 units out, where
+    // bullets that missed end up. Those made one after another stand together.
+    vorn::Vector<float> near(int cluster) {
+        return {3000.0f * static_cast<float>(cluster) - 2000.0f + coordinate(), coordinate()};
+    }
     vorn::Vector<float> somewhere() { return near(below(4)); }
     vorn::Vector<float> step() { return vorn::Vector<float>(coordinate(), coordinate()) - vorn::Vector<float>(99.5f, 99.5f); }
     int made_ = 0;
@@ -164,7 +167,14 @@ TEST_F(TypeIndexTest, QueriesMatchTheWalkThroughEveryChangeOfTheList) {
             case 3: actor.action = [this](Actor& self) { self.setType(typeNames[static_cast<std::size_t>(below(5))]); }; break;
             case 4: actor.action = [this](Actor& self) { self.addType(typeNames[static_cast<std::size_t>(below(4))]); }; break;
             case 5: actor.action = [this](Actor& self) { self.setLayer(below(3) - 1); }; break;
-            case 6: actor.action = [this](Actor& self) { self.setPos(somewhere()); }; break;
+            case 6:
+                actor.action = [this](Actor& self) {
+                    // Rarely, a position no grid can hold.
+                    const float odd = below(2) == 0 ? std::numeric_limits<float>::infinity()
+                                                    : std::numeric_limits<float>::quiet_NaN();
+                    self.setPos(below(10) == 0 ? vorn::Vector<float>(odd, 5.0f) : somewhere());
+                };
+                break;
             case 7:
                 actor.action = [this](Actor& self) { self.moveBy(step()); };
                 break;
@@ -175,7 +185,9 @@ TEST_F(TypeIndexTest, QueriesMatchTheWalkThroughEveryChangeOfTheList) {
                 break;
             case 9:
                 actor.action = [this](Actor& self) {
-                    self.setHitbox({-static_cast<double>(below(20)), 0.5, static_cast<double>(below(60)), 17.0});
+                    // Now and then a box wider than a whole cluster.
+                    const double size = below(4) == 0 ? 1200.0 : static_cast<double>(below(60));
+                    self.setHitbox({-static_cast<double>(below(20)), 0.5, size, below(2) == 0 ? size : 17.0});
                 };
                 break;
             default:
@@ -279,6 +291,40 @@ TEST_F(TypeIndexTest, AnEntityJoiningFarOnesIsFoundWhereItStands) {
     }
 }
 
+// A large group is searched through a grid of 128-unit cells around the origin. A box that
+// moves onto the first point of another cell, or off the grid and back, must be found from there.
+TEST_F(TypeIndexTest, AnEntityMovedOntoTheEdgeOfACellIsFoundFromThatCell) {
+    struct Case {
+        const char* name;
+        vorn::Vector<float> from;
+        vorn::Vector<float> to;
+        // Its 30 x 30 box touches the mover's point at one edge or corner.
+        vorn::Vector<float> asker;
+    };
+    const std::vector<Case> cases{
+        {"onto the left edge of the next cell", {100.0f, 10.0f}, {128.0f, 10.0f}, {128.0f, 10.0f}},
+        {"onto the top edge of the next cell", {10.0f, 100.0f}, {10.0f, 256.0f}, {0.0f, 256.0f}},
+        {"onto the edge of a cell to the left", {-100.0f, 10.0f}, {-128.0f, 10.0f}, {-158.0f, 10.0f}},
+        {"off the grid", {100.0f, 10.0f}, {9000.0f, 10.0f}, {8970.0f, -20.0f}},
+        {"back from beyond the grid", {9000.0f, 10.0f}, {100.0f, 10.0f}, {70.0f, 10.0f}},
+    };
+    for (const Case& c : cases) {
+        vorn::World world;
+        // Enough of its kind far away that the query takes the grid.
+        for (int i = 0; i < 40; ++i) {
+            world.makeEntity<Shot>(vorn::Vector<float>(-3000.0f, -3000.0f - static_cast<float>(i)));
+        }
+        const auto mover = world.makeEntity<Shot>(c.from);
+        const auto asker = world.makeEntity<Actor>(c.asker);
+        world.update();
+        mover->setHitbox({0.0, 0.0, 0.0, 0.0});
+        ASSERT_TRUE(asker->collide("EnemyBullet").empty()) << c.name;
+        mover->setPos(c.to);
+        EXPECT_EQ(addresses(asker->collide("EnemyBullet")), (std::vector<const vorn::Entity*>{mover.get()}))
+            << c.name;
+    }
+}
+
 // A world that lists entities other than its own: the query must read that list.
 class ProxyWorld : public vorn::World {
 public:
@@ -335,8 +381,12 @@ TEST(SortStablyByTail, SortsLikeAStableSortOfTheWhole) {
             std::is_sorted_until(items.begin(), items.end(), byKey) - items.begin());
         for (const std::size_t known : {std::size_t{0}, front / 2, front}) {
             auto sorted = items;
-            EXPECT_EQ(vorn::sortStablyByTail(sorted.begin(), sorted.end(), byKey, known), !wasSorted);
+            const auto moved = vorn::sortStablyByTail(sorted.begin(), sorted.end(), byKey, known);
+            EXPECT_EQ(moved != sorted.end(), !wasSorted);
             EXPECT_EQ(sorted, expected) << "known sorted: " << known;
+            // It tells where the sort first changed the range.
+            const auto firstChange = std::mismatch(sorted.begin(), sorted.end(), items.begin()).first;
+            EXPECT_EQ(moved, firstChange) << "known sorted: " << known;
         }
     }
 }

@@ -42,9 +42,10 @@ void World::draw() {
     };
     const std::uint64_t layerChanges = Entity::layerChanges();
     const std::size_t inOrder = layerCheck_.unchanged(entities_, layerChanges);
-    const bool reordered = sortStablyByTail(entities_.begin(), entities_.end(), byLayer, inOrder);
+    const auto moved = sortStablyByTail(entities_.begin(), entities_.end(), byLayer, inOrder);
+    const bool reordered = moved != entities_.end();
     if (reordered) {
-        typeIndex_.sortByLayer(entities_);
+        typeIndex_.sortByLayer(entities_, static_cast<std::size_t>(moved - entities_.begin()));
     }
     layerCheck_.record(entities_, layerChanges, reordered ? 0 : inOrder);
     // Runs of images that share a texture are drawn with one call each; all is drawn when
