@@ -55,7 +55,7 @@ void collideAmongBullets(benchmark::State& state, const std::string& type) {
 // Its cost must not grow with entities of other types.
 void BM_CollideOtherTypes(benchmark::State& state) { collideAmongBullets(state, "RedPlanet"); }
 
-// A ship asking for the bullets that hurt it must still look at each of them.
+// A ship asking for the bullets that hurt it looks only at those filed in its own cells.
 void BM_CollideOwnType(benchmark::State& state) { collideAmongBullets(state, "EnemyBullet"); }
 
 // The walk of an unchanging world: every entity's update (which does nothing here), then the

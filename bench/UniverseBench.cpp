@@ -74,8 +74,11 @@ void BM_UniverseUnculled(benchmark::State& state) {
     vorn::Image::setCulling(true);
 }
 
+// The off-screen figure is the difference of two scenes' frames, most of each being the same
+// flip, which a busy machine makes vary by a millisecond or two: fifteen runs of each scene,
+// interleaved with the others, keep the medians and their difference steady.
 void frames(benchmark::internal::Benchmark* benchmark) {
-    benchmark->ArgName("bullets")->Iterations(100)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark->ArgName("bullets")->Iterations(100)->Repetitions(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

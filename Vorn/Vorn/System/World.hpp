@@ -31,7 +31,9 @@ public:
     virtual ~World();
 
     // Builds an entity in this world and calls its onAdded() at once; it joins the list at
-    // the next addition step, so it is drawn in that frame and updated from the next one.
+    // the next addition step, so it is drawn in that frame and updated from the next one. If
+    // T keeps its position as Entity does (reportsOwnMoves), the collision index keeps its hit
+    // box up to date instead of reading it at each query.
     template <typename T, typename... Args>
     observing_ptr<T> makeEntity(Args&&... args);
     // Adds at once; not for use while the entity list is walked. An entity that was not made by
