@@ -221,7 +221,6 @@ std::vector<std::unique_ptr<Graphic>>& Entity::getGraphicList() { return graphic
 
 void Entity::clearGraphics() { graphics_.clear(); }
 
-
 std::vector<observing_ptr<Entity>> Entity::collide(std::vector<std::string> types) {
     if (types.size() == 1) {
         return collide(types.front());

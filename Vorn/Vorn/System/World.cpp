@@ -5,6 +5,7 @@
 
 #include <boost/range/algorithm/find_if.hpp>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 
@@ -42,12 +43,13 @@ void World::draw() {
     };
     const std::uint64_t layerChanges = Entity::layerChanges();
     const std::size_t inOrder = layerCheck_.unchanged(entities_, layerChanges);
-    const auto moved = sortStablyByTail(entities_.begin(), entities_.end(), byLayer, inOrder);
-    const bool reordered = moved != entities_.end();
-    if (reordered) {
-        typeIndex_.sortByLayer(entities_, static_cast<std::size_t>(moved - entities_.begin()));
+    const auto moved = static_cast<std::size_t>(
+        sortStablyByTail(entities_.begin(), entities_.end(), byLayer, inOrder) - entities_.begin());
+    if (moved != entities_.size()) {
+        typeIndex_.sortByLayer(entities_, moved);
     }
-    layerCheck_.record(entities_, layerChanges, reordered ? 0 : inOrder);
+    // The sort moved nothing in front of `moved`.
+    layerCheck_.record(entities_, layerChanges, std::min(inOrder, moved));
     // Runs of images that share a texture are drawn with one call each; all is drawn when
     // this returns.
     const SpriteBatch::Scope batch;
