@@ -22,10 +22,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -149,6 +151,66 @@ TEST_F(CullingTest, AnImageOffTheScreenStillTakesItsTransform) {
     world.draw();
     EXPECT_NEAR(image->getSize().x, 8.0f, 1e-3f);
     EXPECT_NEAR(image->getSize().y, 16.0f, 1e-3f);
+    testing_support::clearWindow();
+}
+
+// A draw that finds a picture off the screen leaves the transform for the sprite to take when it
+// is next asked: whatever comes after the draw must see it as if it had been written at once.
+TEST_F(CullingTest, WhatFollowsADrawOffTheScreenSeesItsTransform) {
+    const std::string path = testing_support::writePicture("culling-later.png", 8, 4, [](unsigned, unsigned) {
+        return sf::Color::White;
+    });
+    struct Case {
+        const char* name;
+        std::function<vorn::Vector<float>(vorn::Image&)> sizeAfterTheDraw;
+        vorn::Vector<float> expected;
+    };
+    const std::vector<Case> cases{
+        {"its size", [](vorn::Image& image) { return image.getSize(); }, {16.0f, 8.0f}},
+        {"a size set after the draw",
+         [](vorn::Image& image) {
+             image.setSize({4.0f, 4.0f});
+             return image.getSize();
+         },
+         {4.0f, 4.0f}},
+        {"a copy's size", [](vorn::Image& image) { return vorn::Image(image).getSize(); }, {16.0f, 8.0f}},
+    };
+    for (const Case& c : cases) {
+        vorn::World world;
+        world.camera.setScale(2.0f);
+        const auto entity = world.makeEntity<vorn::Entity>(vorn::Vector<float>(-5000.0f, 7000.0f));
+        const auto image = entity->makeGraphic<vorn::Image>(path);
+        world.update();
+        world.draw();
+        const vorn::Vector<float> size = c.sizeAfterTheDraw(*image);
+        EXPECT_NEAR(size.x, c.expected.x, 1e-3f) << c.name;
+        EXPECT_NEAR(size.y, c.expected.y, 1e-3f) << c.name;
+    }
+    testing_support::clearWindow();
+}
+
+// Whether a picture may show depends on its clip: one whose clip grows into the window after a
+// draw found it outside must be drawn.
+TEST_F(CullingTest, APictureWhoseClipGrowsIntoTheWindowIsDrawn) {
+    const std::string path = testing_support::writePicture("culling-wide.png", 64, 4, [](unsigned, unsigned) {
+        return sf::Color::White;
+    });
+    // Its clip is chosen before the picture is loaded, which keeps it.
+    vorn::Image narrow;
+    narrow.setClip({0, 0, 4, 4});
+    narrow.load(path);
+    vorn::World world;
+    const auto entity = world.makeEntity<vorn::Entity>(vorn::Vector<float>(-40.0f, 100.0f));
+    const auto image = entity->makeGraphic<vorn::Image>(narrow);
+    world.update();
+    testing_support::clearWindow();
+    world.draw();
+    EXPECT_EQ(litPixels(testing_support::captureWindow()), 0);
+
+    image->setClip({0, 0, 64, 4});
+    testing_support::clearWindow();
+    world.draw();
+    EXPECT_EQ(litPixels(testing_support::captureWindow()), 24 * 4);
     testing_support::clearWindow();
 }
 

@@ -32,8 +32,8 @@ bool Graphic::isVisible() const { return visible_; }
 
 void Graphic::centreOrigin() { setOrigin(getSize() / 2.0f); }
 
-void Graphic::transform(const Graphic* graphic, Vector<float> parentPos, float parentRotation,
-                        const Camera& camera, sf::Transformable& target) {
+Graphic::Placement Graphic::place(const Graphic* graphic, Vector<float> parentPos, float parentRotation,
+                                  const Camera& camera) {
     Vector<float> pos = graphic->getPos();
     float rotation = graphic->getRotation();
     // Only the parent's position and rotation carry over; its origin and scale are its own.
@@ -53,12 +53,20 @@ void Graphic::transform(const Graphic* graphic, Vector<float> parentPos, float p
     screen = screen - turned(scaledCameraPos, cameraRotation);
     screen = screen + cameraOrigin;
 
-    const Vector<float> scale = timesEach(graphic->getScale(), cameraScale);
-    const Vector<float> origin = graphic->getOrigin();
-    target.setScale(scale.x, scale.y);
-    target.setPosition(screen.x, screen.y);
-    target.setRotation(rotation + cameraRotation);
-    target.setOrigin(origin.x, origin.y);
+    return Placement{screen, rotation + cameraRotation, timesEach(graphic->getScale(), cameraScale),
+                     graphic->getOrigin()};
+}
+
+void Graphic::apply(const Placement& placement, sf::Transformable& target) {
+    target.setScale(placement.scale.x, placement.scale.y);
+    target.setPosition(placement.pos.x, placement.pos.y);
+    target.setRotation(placement.rotation);
+    target.setOrigin(placement.origin.x, placement.origin.y);
+}
+
+void Graphic::transform(const Graphic* graphic, Vector<float> parentPos, float parentRotation,
+                        const Camera& camera, sf::Transformable& target) {
+    apply(place(graphic, parentPos, parentRotation, camera), target);
 }
 
 } // namespace vorn

@@ -1,6 +1,6 @@
 // Base of everything an entity draws. A graphic has its own transform in its owner's frame;
-// `transform` is the one place where that transform, the owner's and the camera's are
-// combined into the SFML transform the graphic is finally drawn with.
+// `place` is the one place where that transform, the owner's and the camera's are combined
+// into the SFML transform the graphic is finally drawn with.
 #pragma once
 
 #include <Vorn/System/Transform.hpp>
@@ -34,8 +34,20 @@ public:
     // Puts the origin at the middle of the graphic, so that it turns about its centre.
     void centreOrigin();
 
-    // Writes the final position, rotation, scale and origin of `graphic`, seen through
-    // `camera` as a child of a parent at `parentPos` turned by `parentRotation`, into `target`.
+    // The final position, rotation, scale and origin of a graphic on the window.
+    struct Placement {
+        Vector<float> pos;
+        float rotation = 0.0f;
+        Vector<float> scale;
+        Vector<float> origin;
+    };
+
+    // Where `graphic` lands, seen through `camera` as a child of a parent at `parentPos` turned
+    // by `parentRotation`.
+    static Placement place(const Graphic* graphic, Vector<float> parentPos, float parentRotation,
+                           const Camera& camera);
+    static void apply(const Placement& placement, sf::Transformable& target);
+    // `place`, then `apply` to `target`.
     static void transform(const Graphic* graphic, Vector<float> parentPos, float parentRotation,
                           const Camera& camera, sf::Transformable& target);
 

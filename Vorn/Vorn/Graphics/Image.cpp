@@ -72,32 +72,40 @@ struct ShownArea {
     }
 };
 
-// False when the sprite lies wholly outside what the target's view shows, by more than a
-// pixel's margin, so that a rounding difference between this test and the rasteriser's own
-// arithmetic can never lose a pixel that would have been drawn. Handing such a sprite to SFML
-// costs a draw call and its vertex work and lights no pixel.
-bool mayShowOn(const sf::RenderTarget& target, const sf::Sprite& sprite) {
+const ShownArea& shownOn(const sf::RenderTarget& target) {
     static ShownArea shown;
     shown.update(target);
+    return shown;
+}
+
+// True when a picture of `clipSize` placed at `placement` lies wholly outside what the target's
+// view shows, by more than a pixel's margin, so that a rounding difference between this test and
+// the rasteriser's own arithmetic can never lose a pixel that would have been drawn. Handing
+// such a sprite to SFML costs a draw call and its vertex work and lights no pixel. This is the
+// cheap test: however the picture is turned, no point of it lies farther from its position than
+// its farthest corner from its origin, scaled.
+bool farOffScreen(const sf::RenderTarget& target, const Graphic::Placement& placement, Vector<float> clipSize) {
+    const ShownArea& shown = shownOn(target);
+    if (!shown.known) {
+        return false;
+    }
+    const Vector<float> origin = placement.origin;
+    const Vector<float> scale = placement.scale;
+    const Vector<float> pos = placement.pos;
+    const float reachX = std::max(std::fabs(origin.x), std::fabs(clipSize.x - origin.x)) * std::fabs(scale.x);
+    const float reachY = std::max(std::fabs(origin.y), std::fabs(clipSize.y - origin.y)) * std::fabs(scale.y);
+    const float reach = std::sqrt(reachX * reachX + reachY * reachY);
+    return pos.x + reach < shown.left || pos.x - reach > shown.right || pos.y + reach < shown.top ||
+           pos.y - reach > shown.bottom;
+}
+
+// The exact test, for a sprite near the window: false when the box around the sprite as it
+// will be drawn lies outside what the target's view shows, by the same margin.
+bool mayShowOn(const sf::RenderTarget& target, const sf::Sprite& sprite) {
+    const ShownArea& shown = shownOn(target);
     if (!shown.known) {
         return true;
     }
-    // Cheap test first: however the sprite is turned, no point of it lies farther from its
-    // position than its farthest corner from its origin, scaled.
-    const sf::IntRect clip = sprite.getTextureRect();
-    const sf::Vector2f origin = sprite.getOrigin();
-    const sf::Vector2f scale = sprite.getScale();
-    const sf::Vector2f pos = sprite.getPosition();
-    const auto width = static_cast<float>(std::abs(clip.width));
-    const auto height = static_cast<float>(std::abs(clip.height));
-    const float reachX = std::max(std::fabs(origin.x), std::fabs(width - origin.x)) * std::fabs(scale.x);
-    const float reachY = std::max(std::fabs(origin.y), std::fabs(height - origin.y)) * std::fabs(scale.y);
-    const float reach = std::sqrt(reachX * reachX + reachY * reachY);
-    if (pos.x + reach < shown.left || pos.x - reach > shown.right || pos.y + reach < shown.top ||
-        pos.y - reach > shown.bottom) {
-        return false;
-    }
-    // Near the window: the box around the sprite as it will be drawn.
     const sf::FloatRect bounds = sprite.getGlobalBounds();
     return bounds.left <= shown.right && shown.left <= bounds.left + bounds.width &&
            bounds.top <= shown.bottom && shown.top <= bounds.top + bounds.height;
@@ -124,6 +132,7 @@ void Image::load(std::string path) {
     // that succeeds shows the whole picture too.
     const bool noClipYet = sprite_.getTextureRect() == sf::IntRect();
     sprite_.setTexture(*texture_, noClipYet);
+    rememberClipSize();
     pixels_ = std::make_shared<sf::Image>(texture_->copyToImage());
     loaded_ = loaded;
 }
@@ -131,19 +140,39 @@ void Image::load(std::string path) {
 void Image::loadFromFile(std::string path) { load(std::move(path)); }
 
 Vector<float> Image::getSize() const {
-    const sf::FloatRect bounds = sprite_.getGlobalBounds();
+    const sf::FloatRect bounds = placedSprite().getGlobalBounds();
     return {bounds.width, bounds.height};
 }
 
 void Image::draw(const Transform& parent, const Camera& camera) {
-    // The transform is written even when nothing is drawn: the size reports the last one.
-    Graphic::transform(this, parent.pos, parent.rotation, camera, sprite_);
-    if (const auto& window = Game::window()) {
+    // The transform is taken even when nothing is drawn: the size reports the last one.
+    const Placement placement = place(this, parent.pos, parent.rotation, camera);
+    const auto& window = Game::window();
+    if (window && culling_ && farOffScreen(window->SFMLWindow(), placement, clipSize_)) {
+        unapplied_ = placement;
+        return;
+    }
+    unapplied_.reset();
+    apply(placement, sprite_);
+    if (window) {
         sf::RenderWindow& target = window->SFMLWindow();
         if ((!culling_ || mayShowOn(target, sprite_)) && !SpriteBatch::add(target, sprite_)) {
             target.draw(sprite_);
         }
     }
+}
+
+const sf::Sprite& Image::placedSprite() const {
+    if (unapplied_) {
+        apply(*unapplied_, sprite_);
+        unapplied_.reset();
+    }
+    return sprite_;
+}
+
+void Image::rememberClipSize() {
+    const sf::IntRect clip = sprite_.getTextureRect();
+    clipSize_ = {static_cast<float>(std::abs(clip.width)), static_cast<float>(std::abs(clip.height))};
 }
 
 void Image::setClipByIndex(Vector<unsigned int> frameSize, std::uint32_t index,
@@ -184,6 +213,7 @@ void Image::setClipByIndex(Vector<unsigned int> frameSize, std::uint32_t index,
 void Image::setClip(Rect<unsigned int> rect) {
     sprite_.setTextureRect(sf::IntRect(static_cast<int>(rect.x), static_cast<int>(rect.y),
                                        static_cast<int>(rect.w), static_cast<int>(rect.h)));
+    rememberClipSize();
 }
 
 Rect<unsigned int> Image::getClip() const {
@@ -202,6 +232,8 @@ Vector<unsigned int> Image::getTextureSize() const {
 
 void Image::setSize(Vector<float> size) {
     const Rect<unsigned int> clip = getClip();
+    // After the scale of the last draw, which this one replaces.
+    placedSprite();
     sprite_.setScale(size.x / static_cast<float>(clip.w), size.y / static_cast<float>(clip.h));
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vorn {
@@ -71,10 +72,20 @@ private:
     void checkPixel(Vector<unsigned> pos, const char* operation) const;
     void uploadPixels();
 
+    // The sprite with the placement of the last draw written into it.
+    const sf::Sprite& placedSprite() const;
+    void rememberClipSize();
+
     static bool culling_;
 
     bool loaded_ = false;
-    sf::Sprite sprite_;
+    // The placement of the last draw when it found the picture far off the screen; the sprite
+    // takes it when it is next read or changed, so that such a draw touches no more of the
+    // image than these few bytes. Both are caches of what the last draw decided, hence mutable.
+    mutable std::optional<Placement> unapplied_;
+    // The size of the sprite's clip, kept here for the same reason.
+    Vector<float> clipSize_;
+    mutable sf::Sprite sprite_;
     std::shared_ptr<sf::Image> pixels_;
     std::shared_ptr<sf::Texture> texture_;
 };
