@@ -35,14 +35,7 @@ using testing_support::differingPixels;
 using testing_support::litPixels;
 
 sf::Image captureWith(vorn::World& world, bool culling) {
-    vorn::Image::setCulling(culling);
-    sf::Image picture;
-    testing_support::clearWindow();
-    world.draw();
-    picture = testing_support::captureWindow();
-    testing_support::clearWindow();
-    vorn::Image::setCulling(true);
-    return picture;
+    return testing_support::captureWith(world, vorn::Image::setCulling, culling);
 }
 
 class CullingTest : public testing::Test {
@@ -126,13 +119,11 @@ TEST_F(CullingTest, TheGameWorldDrawsTheSamePixelsWithAndWithoutCulling) {
     }
     testing_support::step();
 
-    const sf::Image first = captureWith(*universe, true);
-    const sf::Image everything = captureWith(*universe, false);
-    const sf::Image last = captureWith(*universe, true);
-    const int before = differingPixels(first, everything);
-    const int after = differingPixels(everything, last);
+    const auto drawn = testing_support::captureOnOffOn(*universe, vorn::Image::setCulling);
+    const int before = drawn.differenceBefore();
+    const int after = drawn.differenceAfter();
     EXPECT_TRUE(before == 0 || after == 0) << before << " and " << after << " pixels differ";
-    EXPECT_GT(litPixels(everything), 100000);
+    EXPECT_GT(litPixels(drawn.off), 100000);
 }
 
 // A picture drawn far outside the window still gets its transform: its size after the draw

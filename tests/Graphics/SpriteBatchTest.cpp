@@ -40,13 +40,7 @@ using testing_support::differingPixels;
 using testing_support::litPixels;
 
 sf::Image captureWith(vorn::World& world, bool batching) {
-    vorn::SpriteBatch::setEnabled(batching);
-    testing_support::clearWindow();
-    world.draw();
-    sf::Image picture = testing_support::captureWindow();
-    testing_support::clearWindow();
-    vorn::SpriteBatch::setEnabled(true);
-    return picture;
+    return testing_support::captureWith(world, vorn::SpriteBatch::setEnabled, batching);
 }
 
 // A graphic of the kind a user may write: it draws an SFML shape straight onto the window.
@@ -136,13 +130,11 @@ TEST_F(SpriteBatchTest, TheGameScenesLookTheSame) {
                                      i % 2 == 0 ? "EnemyBullet" : "PlayerBullet");
     }
     testing_support::step();
-    const sf::Image first = captureWith(*universe, true);
-    const sf::Image single = captureWith(*universe, false);
-    const sf::Image last = captureWith(*universe, true);
-    const int before = differingPixels(first, single);
-    const int after = differingPixels(single, last);
+    const auto drawn = testing_support::captureOnOffOn(*universe, vorn::SpriteBatch::setEnabled);
+    const int before = drawn.differenceBefore();
+    const int after = drawn.differenceAfter();
     EXPECT_TRUE(before == 0 || after == 0) << before << " and " << after << " pixels differ";
-    EXPECT_GT(litPixels(single), 100000);
+    EXPECT_GT(litPixels(drawn.off), 100000);
 }
 
 // Outside a world's draw nothing is held back: an image drawn on its own is on the window at

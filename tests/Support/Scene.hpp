@@ -4,11 +4,15 @@
 
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
+#include <Vorn/System/World.hpp>
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
+
+#include <functional>
+#include <utility>
 
 namespace testing_support {
 
@@ -65,6 +69,36 @@ inline int litPixels(const sf::Image& picture) {
 // Wipes what was drawn without showing it, so the next read-back sees only new drawing.
 inline void clearWindow() {
     vorn::Game::window()->SFMLWindow().clear(sf::Color::Black);
+}
+
+// `world` drawn and read back with one of the engine's drawing switches (turned by `turn`) on
+// or off; the switch is on again afterwards.
+inline sf::Image captureWith(vorn::World& world, const std::function<void(bool)>& turn, bool on) {
+    turn(on);
+    clearWindow();
+    world.draw();
+    sf::Image picture = captureWindow();
+    clearWindow();
+    turn(true);
+    return picture;
+}
+
+// A scene drawn with the switch on, off, then on again. Animations run on clocks, so of the two
+// neighbouring pairs at least one sees the same state: when the switch changes no pixel, one of
+// the two differences is 0.
+struct OnOffOn {
+    sf::Image first;
+    sf::Image off;
+    sf::Image last;
+
+    int differenceBefore() const { return differingPixels(first, off); }
+    int differenceAfter() const { return differingPixels(off, last); }
+};
+
+inline OnOffOn captureOnOffOn(vorn::World& world, const std::function<void(bool)>& turn) {
+    sf::Image first = captureWith(world, turn, true);
+    sf::Image off = captureWith(world, turn, false);
+    return OnOffOn{std::move(first), std::move(off), captureWith(world, turn, true)};
 }
 
 } // namespace testing_support

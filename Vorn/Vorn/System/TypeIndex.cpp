@@ -6,13 +6,6 @@
 
 namespace vorn {
 
-namespace {
-
-// The most cells a query looks through before it walks its group instead.
-constexpr std::size_t mostQueryCells = 64;
-
-} // namespace
-
 Box Box::of(const Entity& entity) {
     const Vector<double> pos(entity.getPos());
     const Rect<double>& hitbox = entity.getHitbox();

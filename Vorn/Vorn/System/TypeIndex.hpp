@@ -60,8 +60,6 @@ public:
     TypeIndex(const TypeIndex&) = delete;
     TypeIndex& operator=(const TypeIndex&) = delete;
 
-    // The entities of `list` that carry `type`, in list order (empty when none does).
-    const Group& find(const List& list, const std::string& type);
     // The entities of `list` but `self` that carry `type` and whose boxes touch `self`'s, in
     // list order.
     std::vector<observing_ptr<Entity>> touching(const List& list, const Entity& self, const std::string& type);
@@ -76,6 +74,9 @@ public:
     void boxChanged(const Entity& entity);
 
 private:
+    // The entities of `list` that carry `type`, in list order (empty when none does).
+    const Group& find(const List& list, const std::string& type);
+
     // The grid cells a box covers, both ends included; `everywhere` for a box that the grid
     // can't hold (too large, turned inside out, or not a number), which every query looks at.
     struct Cells {
@@ -107,7 +108,10 @@ private:
     // Cells each way from the origin: the grid covers 8192 x 8192 world units.
     static constexpr std::int32_t cellsOut = 32;
     static constexpr std::int32_t cellsAcross = 2 * cellsOut;
+    // The most cells a box is filed under; a larger one is looked at by every query.
     static constexpr std::size_t mostCells = 16;
+    // The most cells a query looks through before it walks its group instead.
+    static constexpr std::size_t mostQueryCells = 64;
 
     static std::vector<std::uint32_t>& cellAt(Carriers& carriers, std::int32_t x, std::int32_t y);
 
