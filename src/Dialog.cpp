@@ -8,7 +8,8 @@
 Dialog::Dialog(vorn::Vector<float> pos, const std::string& text)
     : vorn::Entity(pos)
 {
-    const sf::Font& font = Resources::get<sf::Font>(fontPath);
+    const std::string path = fontPath;
+    const sf::Font& font = Resources::get<sf::Font>(path);
     text_ = makeGraphic<vorn::Text>(font, characterSize, text);
     text_->setColor(sf::Color::White);
     // Loaded large and drawn small, the glyphs stay crisp when a camera zooms them by two.

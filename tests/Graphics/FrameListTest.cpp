@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -164,10 +165,9 @@ TEST(FrameListGridTest, FrameDimensionsOfZeroAreRefused) {
             FrameList frames(sheet(), size, spacing);
             ADD_FAILURE() << "no exception";
         } catch (const std::invalid_argument& error) {
-            EXPECT_NE(std::string(error.what()).find("(" + std::to_string(size.x) + ", " +
-                                                     std::to_string(size.y) + ")"),
-                      std::string::npos)
-                << error.what();
+            std::ostringstream named;
+            named << '(' << size.x << ", " << size.y << ')';
+            EXPECT_NE(std::string(error.what()).find(named.str()), std::string::npos) << error.what();
         }
     }
 }

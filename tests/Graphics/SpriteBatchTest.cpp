@@ -74,7 +74,8 @@ TEST_F(SpriteBatchTest, InterleavedTexturesTextAndShapesKeepTheirOrder) {
     const std::string blue = testing_support::writePicture("batch-blue.png", 10, 16, [](unsigned x, unsigned y) {
         return sf::Color(static_cast<sf::Uint8>(20 * y), static_cast<sf::Uint8>(15 * x), 220);
     });
-    const sf::Font& font = Resources::get<sf::Font>("assets/fonts/PlanetFont.ttf");
+    const std::string fontPath = "assets/fonts/PlanetFont.ttf";
+    const sf::Font& font = Resources::get<sf::Font>(fontPath);
     vorn::World world;
     world.camera.setScale(1.5f);
     world.camera.setRotation(12.0f);

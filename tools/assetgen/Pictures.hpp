@@ -27,4 +27,9 @@ Canvas planet(PlanetKind kind);
 Canvas minimap();
 Canvas minimap2();
 
+// The game's icon, size × size pixels: the player's ship on a dark disc. The ship is drawn
+// one sprite pixel per iconUnit-th of the size, so size must be a multiple of iconUnit.
+constexpr int iconUnit = 32;
+Canvas icon(int size);
+
 } // namespace assetgen

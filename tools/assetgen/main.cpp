@@ -1,16 +1,20 @@
 // assetgen: writes every picture, sound and piece of music the game reads into the assets
 // folder given on the command line (graphics/, sounds/ and music/ beneath it). The output
 // depends on nothing but this program, so every run writes the same bytes.
+// assetgen --icons FOLDER SIZE...: writes the game's icon as FOLDER/quillmere-SIZE.png at
+// each size instead.
 #include "Pictures.hpp"
 #include "SoundFile.hpp"
 #include "Sounds.hpp"
 
+#include <charconv>
 #include <chrono>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,12 +56,35 @@ std::vector<Job> jobs()
     };
 }
 
+constexpr const char* usage = "usage: assetgen <assets-folder>\n"
+                              "       assetgen --icons <folder> <size>...\n";
+
+int writeIcons(const fs::path& folder, const std::vector<std::string>& sizes)
+{
+    try {
+        fs::create_directories(folder);
+        for (const std::string& size : sizes) {
+            int pixels = 0;
+            const auto [end, failure] = std::from_chars(size.data(), size.data() + size.size(), pixels);
+            if (failure != std::errc() || end != size.data() + size.size())
+                throw std::invalid_argument("icon size is not a number: " + size);
+            assetgen::icon(pixels).save(folder / ("quillmere-" + size + ".png"));
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "assetgen: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 4 && std::string(argv[1]) == "--icons")
+        return writeIcons(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc != 2) {
-        std::cerr << "usage: assetgen <assets-folder>\n";
+        std::cerr << usage;
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
