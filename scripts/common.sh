@@ -9,12 +9,18 @@ packages=(
     libx11-dev xvfb xauth xdotool x11-utils imagemagick
     fonts-dejavu-core
 )
+# What the checks need beyond building and playing: the second compiler and Debian's
+# packaging tools and validators (scripts/test and scripts/package ask for them).
+check_packages=(
+    clang dpkg-dev lintian desktop-file-utils appstream
+)
 
-# Installs whatever of the project's Debian packages is missing; says nothing when all are there.
+# ensure_packages [MORE...]: installs whatever of the project's Debian packages, and of MORE,
+# is missing; says nothing when all are there.
 ensure_packages() {
     local missing=()
     local package
-    for package in "${packages[@]}"; do
+    for package in "${packages[@]}" "$@"; do
         dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' \
             || missing+=("$package")
     done
@@ -28,13 +34,21 @@ ensure_packages() {
         "${missing[@]}" >/dev/null
 }
 
-# configure_and_build BUILD_DIR [cmake options...]: quiet unless something fails.
+# configure_and_build BUILD_DIR [cmake options...] [-- TARGET...]: builds TARGETs (all when
+# none is given); quiet unless something fails.
 configure_and_build() {
     local build_dir=$1
     shift
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        options+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift && targets=(--target "$@")
     local log
     log=$(mktemp)
-    if ! { cmake -S "$root" -B "$build_dir" "$@" && cmake --build "$build_dir" -j"$(nproc)"; } >"$log" 2>&1; then
+    if ! { cmake -S "$root" -B "$build_dir" "${options[@]}" &&
+        cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"; } >"$log" 2>&1; then
         cat "$log"
         rm -f "$log"
         echo "Build failed." >&2

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -387,6 +388,46 @@ TEST(AssetsTest, GeneratorRefusesBadCommandLinesAndUnwritableFolders)
     // A folder cannot be made beneath a plain file.
     std::ofstream(scratch.path() / "plain").put('x');
     EXPECT_EQ(runGenerator("'" + (scratch.path() / "plain" / "assets").string() + "'"), 1);
+}
+
+TEST(AssetsTest, IconShowsTheBurningShipOnADiscAtEverySize)
+{
+    if (generatorPath().empty())
+        GTEST_SKIP() << "the generator's path is unknown: build with ASSETGEN_PATH or set ASSETGEN";
+    const ScratchFolder scratch;
+    ASSERT_EQ(runGenerator("--icons '" + scratch.path().string() + "' 32 64 128 256"), 0);
+    const sf::Image sheet = loadImage("graphics/beetle.png");
+    constexpr unsigned burning = 6;
+    for (const unsigned size : {32u, 64u, 128u, 256u}) {
+        SCOPED_TRACE(size);
+        sf::Image icon;
+        ASSERT_TRUE(icon.loadFromFile((scratch.path() / ("quillmere-" + std::to_string(size) + ".png")).string()));
+        ASSERT_EQ(icon.getSize(), sf::Vector2u(size, size));
+        for (const auto& [x, y] : {std::pair{0u, 0u}, {size - 1, 0u}, {0u, size - 1}, {size - 1, size - 1}})
+            EXPECT_TRUE(transparent(icon, x, y)) << "corner " << x << ", " << y;
+        EXPECT_EQ(icon.getPixel(size / 2, size / 8).a, 255) << "the disc is not opaque";
+
+        // Every opaque pixel of the ship's frame, as a square of scale × scale in the middle.
+        const unsigned scale = size / 32;
+        const unsigned left = (size - frameWidth * scale) / 2, top = (size - frameHeight * scale) / 2;
+        int shipPixels = 0;
+        for (unsigned y = 0; y < frameHeight; ++y)
+            for (unsigned x = 0; x < frameWidth; ++x) {
+                const sf::Color pixel = sheet.getPixel(burning * cell + x, y);
+                if (pixel.a != 255)
+                    continue;
+                ++shipPixels;
+                for (unsigned dy = 0; dy < scale; ++dy)
+                    for (unsigned dx = 0; dx < scale; ++dx)
+                        ASSERT_EQ(icon.getPixel(left + x * scale + dx, top + y * scale + dy), pixel)
+                            << "ship pixel " << x << ", " << y;
+            }
+        EXPECT_GT(shipPixels, 100);
+    }
+
+    for (const char* size : {"33", "0", "64px"})
+        EXPECT_EQ(runGenerator("--icons '" + scratch.path().string() + "' " + size), 1) << size;
+    EXPECT_EQ(runGenerator("--icons '" + scratch.path().string() + "'"), 2);
 }
 
 } // namespace
