@@ -9,7 +9,7 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 
 echo "lintian $deb:"
-lintian --info "$deb"
+lintian "$deb"
 echo "lintian: no errors"
 desktop-file-validate "$root"/usr/share/applications/*.desktop
 echo "desktop-file-validate: accepted"
