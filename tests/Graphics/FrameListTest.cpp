@@ -512,8 +512,8 @@ protected:
 
     void SetUp() override { testing_support::clearWindow(); }
 
-    const vorn::Camera camera;
-    const vorn::Transform parent;
+    const vorn::Camera camera{};
+    const vorn::Transform parent{};
 };
 
 TEST_F(FrameListDrawTest, DrawingAdvancesAndShowsTheFrameAtItsPlace) {
