@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "Support/WindowEvents.hpp"
+
 using testing_support::entitiesOf;
 using testing_support::enterWorld;
 using testing_support::step;
@@ -387,6 +389,32 @@ TEST_F(PlayerSpaceshipTest, EOverAGreenPlanetHealsOneUpToFull) {
         press({Key::E});
     }
     EXPECT_EQ(ship->getHealth(), 10);
+}
+
+// Up held in the game and let go after switching to another window: X brings that release to
+// the other window, and the focus loss must stop the engine in its place.
+TEST_F(PlayerSpaceshipTest, UpLetGoInAnotherWindowStopsTheEngine) {
+    ship->setPos({500.0f, 500.0f});
+    testing_support::OtherWindow other;
+    testing_support::refocus();
+    testing_support::sendKey("Up", true);
+    for (int frame = 0; frame < 120 && !ship->isEngineOn(); ++frame) {
+        testing_support::runFrames(1);
+    }
+    ASSERT_TRUE(ship->isEngineOn()) << "Up never reached the game";
+
+    other.takeFocus();
+    testing_support::sendKey("Up", false, 0, other.id());
+    for (int frame = 0; frame < 120 && ship->isEngineOn(); ++frame) {
+        testing_support::runFrames(1);
+    }
+    EXPECT_FALSE(ship->isEngineOn());
+    EXPECT_EQ(ship->getThruster().getStatus(), sf::SoundSource::Stopped);
+    // No thrust any more: the ship slows down with drag.
+    const float speed = ship->getVelocity().magnitudeSquared();
+    ASSERT_GT(speed, 0.0f);
+    step();
+    EXPECT_LT(ship->getVelocity().magnitudeSquared(), speed);
 }
 
 TEST_F(PlayerSpaceshipTest, EnemyBulletsHurtAndPlayerBulletsDoNot) {

@@ -188,6 +188,37 @@ inline void refocus(unsigned long window = gameWindowId()) {
     XSetInputFocus(x.get(), window, RevertToNone, CurrentTime);
 }
 
+// Another application's window on the same display, mapped for as long as this lives: taking
+// the keyboard focus gives the game window a real focus loss, and keys sent here never reach
+// the game, as when the player switches windows and lets a key go there.
+class OtherWindow {
+public:
+    OtherWindow()
+        : id_(XCreateSimpleWindow(x_.get(), DefaultRootWindow(x_.get()), 0, 0, 64, 64, 0, 0, 0)) {
+        XSelectInput(x_.get(), id_, StructureNotifyMask);
+        XMapWindow(x_.get(), id_);
+        // Focus can only be given to a viewable window.
+        XEvent event{};
+        do {
+            XNextEvent(x_.get(), &event);
+        } while (event.type != MapNotify);
+    }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    ~OtherWindow() { XDestroyWindow(x_.get(), id_); }
+
+    unsigned long id() const { return id_; }
+
+    void takeFocus() {
+        XSetInputFocus(x_.get(), id_, RevertToNone, CurrentTime);
+        XSync(x_.get(), False);
+    }
+
+private:
+    XConnection x_;
+    ::Window id_;
+};
+
 // The title that the X server holds for the window.
 inline std::string windowTitle(unsigned long window) {
     XConnection x;

@@ -355,6 +355,90 @@ TEST(GameEvents, GainingTheFocusDrawsAnExtraFrameBeforeTheUpdate) {
               after.end());
 }
 
+// The player holds keys and a mouse button, switches to another window and lets the keys go
+// there: the game hears no release from X, yet each held input is released once, on the focus
+// loss, and a key pressed after coming back is pressed again.
+TEST(GameEvents, LosingTheFocusReleasesWhatIsHeldOnce) {
+    openWindow();
+    testing_support::OtherWindow other;
+    enum class Stage { Hold, Away, MouseUp, Back, Done };
+    Stage stage = Stage::Hold;
+    int stageFrame = 0;
+    int rightReleases = 0;
+    int spaceReleases = 0;
+    int spacePresses = 0;
+    int leftReleases = 0;
+    bool releasedTogether = false;
+    const auto journal = runUntil(
+        [&](LoopWorld& self) {
+            using vorn::Keyboard;
+            using vorn::Mouse;
+            rightReleases += Keyboard::isKeyReleased(sf::Keyboard::Right) ? 1 : 0;
+            spaceReleases += Keyboard::isKeyReleased(sf::Keyboard::Space) ? 1 : 0;
+            spacePresses += Keyboard::isKeyPressed(sf::Keyboard::Space) ? 1 : 0;
+            leftReleases += Mouse::isButtonReleased(sf::Mouse::Left) ? 1 : 0;
+            const auto next = [&](Stage s) {
+                stage = s;
+                stageFrame = self.frame();
+            };
+            switch (stage) {
+            case Stage::Hold:
+                // Window creation brings focus events of its own; let them pass first.
+                if (self.frame() == 10) {
+                    testing_support::refocus();
+                    testing_support::sendKey("Right", true);
+                    testing_support::sendKey("space", true);
+                    testing_support::sendButton(1, true);
+                }
+                if (Keyboard::isKeyDown(sf::Keyboard::Right) && Keyboard::isKeyDown(sf::Keyboard::Space) &&
+                    Mouse::isButtonDown(sf::Mouse::Left)) {
+                    next(Stage::Away);
+                    other.takeFocus();
+                    testing_support::sendKey("Right", false, 0, other.id());
+                    testing_support::sendKey("space", false, 0, other.id());
+                }
+                break;
+            case Stage::Away:
+                if (!Keyboard::isKeyDown(sf::Keyboard::Right)) {
+                    releasedTogether = Keyboard::isKeyReleased(sf::Keyboard::Right) &&
+                                       Keyboard::isKeyReleased(sf::Keyboard::Space) &&
+                                       Mouse::isButtonReleased(sf::Mouse::Left);
+                    next(Stage::MouseUp);
+                    // The pointer stays grabbed by the window the button went down in, so X
+                    // brings this release to the game; the move after it marks its arrival.
+                    testing_support::sendButton(1, false);
+                    testing_support::movePointer(7, 7);
+                }
+                break;
+            case Stage::MouseUp:
+                if (Mouse::getPos() == vorn::Vector<int>{7, 7}) {
+                    next(Stage::Back);
+                    testing_support::refocus();
+                    testing_support::sendKey("space", true);
+                }
+                break;
+            case Stage::Back:
+                if (Keyboard::isKeyDown(sf::Keyboard::Space)) {
+                    next(Stage::Done);
+                    testing_support::sendKey("space", false);
+                }
+                break;
+            case Stage::Done:
+                break;
+            }
+        },
+        [&](LoopWorld&) { return stage == Stage::Done; });
+
+    ASSERT_EQ(stage, Stage::Done) << "stuck at stage " << static_cast<int>(stage) << " since frame "
+                                  << stageFrame;
+    EXPECT_FALSE(journal->has("A:frame limit"));
+    EXPECT_TRUE(releasedTogether) << "the keys and the button were not released in one frame";
+    EXPECT_EQ(rightReleases, 1);
+    EXPECT_EQ(spaceReleases, 1);
+    EXPECT_EQ(leftReleases, 1) << "the button's release from X made a second edge";
+    EXPECT_EQ(spacePresses, 2) << "the press after coming back did not register";
+}
+
 TEST(GameEvents, MouseEventsReachTheMouse) {
     openWindow();
     enum class Stage { Move, Wheel, Press, Release, Done };

@@ -99,6 +99,12 @@ void Game::handleEvents() {
         case sf::Event::Closed:
             run_ = false;
             break;
+        case sf::Event::LostFocus:
+            // Key releases from now on go to the window that took the focus. A mouse button's
+            // release still comes here (the pointer stays grabbed), and finds the button up.
+            Keyboard::releaseAll();
+            Mouse::releaseAll();
+            break;
         case sf::Event::GainedFocus:
             draw();
             break;

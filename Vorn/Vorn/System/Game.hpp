@@ -38,8 +38,9 @@ public:
     // Null before initialize().
     static std::unique_ptr<Window>& window();
 
-    // One frame's input step: resets the input state, applies every pending window event and
-    // runs the current world's event handler.
+    // One frame's input step: resets the input state, applies every pending window event (a
+    // focus loss releases every key and mouse button held) and runs the current world's event
+    // handler.
     static void handleEvents();
     // Draws the current world, then shows the frame and clears the window.
     static void draw();
