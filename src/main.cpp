@@ -4,7 +4,7 @@
 #include <Vorn/System/Window.hpp>
 
 // The command line is not read; the game ends when the player's ship is destroyed, the window
-// is closed or Alt+F4 is released.
+// is closed, Alt+F4 is released or SIGTERM, SIGINT or SIGHUP comes.
 int main()
 {
     vorn::Game::initialize(vorn::Vector<unsigned int>(800U, 600U), 60);

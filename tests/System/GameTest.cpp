@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -548,6 +549,44 @@ TEST(GameExit, StaticsAreDestroyedInReverseAndTheLogClosesLast) {
         EXPECT_TRUE(WIFEXITED(status)) << "the child died at exit, status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_EQ(childLog, exitCase.childLog);
+    }
+}
+
+// A stop signal ends the loop after the frame in which it came, as the close button does, and
+// the program then exits normally with its log closed. A signal ignored from the start, as
+// under nohup, stays ignored: that loop runs on to its frame limit.
+TEST(GameExit, StopSignalsEndTheLoopAndTheLogCloses) {
+    REQUIRE_FRESH_PROCESS();
+    struct Case {
+        int signal;
+        std::string name;
+        bool ignoredFromStart;
+    };
+    const std::vector<Case> cases{
+        {SIGTERM, "SIGTERM", false}, {SIGINT, "SIGINT", false}, {SIGHUP, "SIGHUP", false}, {SIGHUP, "SIGHUP", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + (c.ignoredFromStart ? " ignored from the start" : ""));
+        const auto [childLog, status] = runInChild([&c] {
+            std::signal(c.signal, c.ignoredFromStart ? SIG_IGN : SIG_DFL);
+            openWindow();
+            vorn::Game::makeWorld<LoopWorld>(
+                "A", newJournal(),
+                [&c](LoopWorld& self) {
+                    if (self.frame() == 3) {
+                        std::raise(c.signal);
+                    }
+                },
+                20);
+            vorn::Game::run();
+        });
+        EXPECT_TRUE(WIFEXITED(status)) << "the child died, status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        Lines expected{"Opening Window", "Entering game loop", "Adding game world to stack",
+                       "Exiting game loop", "Closing Window", "Closing log file"};
+        if (!c.ignoredFromStart) {
+            expected.insert(expected.begin() + 3, "Stopping on " + c.name);
+        }
+        EXPECT_EQ(childLog, expected);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <Vorn/System/Controller.hpp>
 #include <Vorn/System/Keyboard.hpp>
 #include <Vorn/System/Mouse.hpp>
+#include <Vorn/System/StopSignal.hpp>
 #include <Vorn/System/Window.hpp>
 #include <Vorn/System/World.hpp>
 
@@ -34,6 +35,7 @@ bool Game::initialize(Vector<unsigned int> size, int frameRate) {
         return true;
     }
     initialized_ = true;
+    StopSignal::install();
     window_ = std::make_unique<Window>(size, "");
     Controllers::initialize();
     fps = frameRate;
@@ -161,6 +163,10 @@ void Game::handleEvents() {
         default:
             break;
         }
+    }
+    if (const int signal = StopSignal::take()) {
+        log << "Stopping on " << StopSignal::name(signal) << std::endl;
+        run_ = false;
     }
 
     currentWorld_->eventHandler.propagate();
