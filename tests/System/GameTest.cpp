@@ -590,4 +590,33 @@ TEST(GameExit, StopSignalsEndTheLoopAndTheLogCloses) {
     }
 }
 
+// Without a display the window is not opened (SFML would end the program): the facade says so
+// on the standard error and in the log, and reports the failure.
+TEST(GameInitialize, WithoutADisplayItSaysWhichWasTriedAndFails) {
+    REQUIRE_FRESH_PROCESS();
+    const std::vector<std::pair<const char*, std::string>> displays{
+        {nullptr, "DISPLAY unset"}, {":4711", "DISPLAY=:4711"}, {"", "DISPLAY="}};
+    const std::string errors = "initialize-stderr.txt";
+    for (const auto& [display, tried] : displays) {
+        SCOPED_TRACE(tried);
+        const auto [childLog, status] = runInChild([display = display, &errors] {
+            if (std::freopen(errors.c_str(), "w", stderr) == nullptr) {
+                std::_Exit(4);
+            }
+            if (display == nullptr) {
+                unsetenv("DISPLAY");
+            } else {
+                setenv("DISPLAY", display, 1);
+            }
+            const bool opened = vorn::Game::initialize({320, 240}, 60);
+            std::exit(opened ? 2 : vorn::Game::window() ? 3 : 0);
+        });
+        const std::string message = "A graphical display is needed, but none could be opened (" + tried + ")";
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: initialize succeeded; 3: a window was made";
+        EXPECT_EQ(childLog, (Lines{message, "Closing log file"}));
+        EXPECT_EQ(testing_support::readFile(errors), message + "\n");
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include <Vorn/System/Game.hpp>
 
 #include <Vorn/System/Controller.hpp>
+#include <Vorn/System/DisplayCheck.hpp>
 #include <Vorn/System/Keyboard.hpp>
 #include <Vorn/System/Mouse.hpp>
 #include <Vorn/System/StopSignal.hpp>
@@ -10,9 +11,11 @@
 #include <SFML/System/Utf.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <iostream>
 #include <iterator>
 #include <locale>
 #include <ostream>
+#include <string>
 
 namespace vorn {
 
@@ -33,6 +36,13 @@ bool Game::popWorld_ = false;
 bool Game::initialize(Vector<unsigned int> size, int frameRate) {
     if (initialized_) {
         return true;
+    }
+    if (!DisplayCheck::reachable()) {
+        const std::string message =
+            "A graphical display is needed, but none could be opened (" + DisplayCheck::tried() + ")";
+        std::cerr << message << std::endl;
+        log << message << std::endl;
+        return false;
     }
     initialized_ = true;
     StopSignal::install();

@@ -23,7 +23,8 @@ public:
 
     // Opens the window (with an empty caption), fills the controller list and catches the stop
     // signals (see StopSignal); later calls do nothing. The window keeps its own frame-rate
-    // limit; fps is only recorded.
+    // limit; fps is only recorded. Without a reachable display nothing is opened: the reason is
+    // written to the standard error and the log, the result is false, and a later call tries again.
     static bool initialize(Vector<unsigned int> size, int fps);
     // Runs frames until stop(), the window's close button, Alt+F4, a stop signal, or an empty
     // stack with nothing pending. Returns at once when called while the loop runs.
