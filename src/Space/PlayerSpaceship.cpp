@@ -1,6 +1,7 @@
 #include "Space/PlayerSpaceship.hpp"
 
 #include "Space/Bullet.hpp"
+#include "Space/Gamepad.hpp"
 #include "Space/Universe.hpp"
 
 #include <Vorn/Graphics/Image.hpp>
@@ -13,10 +14,12 @@
 #include <SFML/Audio/Listener.hpp>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
 using Key = sf::Keyboard::Key;
+using Condition = std::function<bool()>;
 using vorn::Keyboard;
 
 // Below this squared speed (just under 0.0175 squared) the ship comes to rest.
@@ -30,11 +33,14 @@ constexpr std::chrono::seconds redPlanetPeriod{1};
 
 const vorn::Vector<float> field(Universe::worldWidth, Universe::worldHeight);
 
-bool thrustHeld() { return Keyboard::isKeyDown(Key::Up) || Keyboard::isKeyDown(Key::W); }
+bool thrustHeld() {
+    return Keyboard::isKeyDown(Key::Up) || Keyboard::isKeyDown(Key::W) || Gamepad::thrusts();
+}
 
 bool turnHeld() {
     return Keyboard::isKeyDown(Key::A) || Keyboard::isKeyDown(Key::D) ||
-           Keyboard::isKeyDown(Key::Left) || Keyboard::isKeyDown(Key::Right);
+           Keyboard::isKeyDown(Key::Left) || Keyboard::isKeyDown(Key::Right) ||
+           Gamepad::turnsLeft() || Gamepad::turnsRight();
 }
 
 } // namespace
@@ -78,15 +84,18 @@ void PlayerSpaceship::setRotation(float rotation) {
 
 void PlayerSpaceship::onAdded() {
     planetTimer_.start();
-    connect(Keyboard::KeyDown(Key::Right) || Keyboard::KeyDown(Key::D),
+    // Keys and gamepad share each condition, so that both at once act only once.
+    connect(Keyboard::KeyDown(Key::Right) || Keyboard::KeyDown(Key::D) || Condition(Gamepad::turnsRight),
             [this] { angularSpeed_ += angularAcceleration; });
-    connect(Keyboard::KeyDown(Key::Left) || Keyboard::KeyDown(Key::A),
+    connect(Keyboard::KeyDown(Key::Left) || Keyboard::KeyDown(Key::A) || Condition(Gamepad::turnsLeft),
             [this] { angularSpeed_ -= angularAcceleration; });
-    connect(Keyboard::KeyDown(Key::Up) || Keyboard::KeyDown(Key::W),
+    connect(Keyboard::KeyDown(Key::Up) || Keyboard::KeyDown(Key::W) || Condition(Gamepad::thrusts),
             [this] { velocity_ += acceleration * direction_; });
-    connect(Keyboard::KeyPress(Key::Up) || Keyboard::KeyPress(Key::W), [this] { startEngine(); });
-    connect(Keyboard::KeyRelease(Key::Up) || Keyboard::KeyRelease(Key::W), [this] { stopEngine(); });
-    connect(Keyboard::KeyDown(Key::Down) || Keyboard::KeyDown(Key::S),
+    connect(Keyboard::KeyPress(Key::Up) || Keyboard::KeyPress(Key::W) || Condition(Gamepad::thrustPressed),
+            [this] { startEngine(); });
+    connect(Keyboard::KeyRelease(Key::Up) || Keyboard::KeyRelease(Key::W) || Condition(Gamepad::thrustReleased),
+            [this] { stopEngine(); });
+    connect(Keyboard::KeyDown(Key::Down) || Keyboard::KeyDown(Key::S) || Condition(Gamepad::brakes),
             [this] { velocity_ /= brakeFactor; });
 }
 
@@ -155,7 +164,7 @@ void PlayerSpaceship::wrapAround() {
 }
 
 void PlayerSpaceship::fire() {
-    if (!Keyboard::isKeyPressed(Key::Space)) {
+    if (!Keyboard::isKeyPressed(Key::Space) && !Gamepad::firePressed()) {
         return;
     }
     const vorn::Vector<float> muzzle = getPos() + 3.0f * direction_;
@@ -172,7 +181,7 @@ void PlayerSpaceship::visitPlanets() {
         planetTimer_.start();
         heal(-1);
     }
-    if (Keyboard::isKeyPressed(Key::E) && !collide("GreenPlanet").empty()) {
+    if ((Keyboard::isKeyPressed(Key::E) || Gamepad::healPressed()) && !collide("GreenPlanet").empty()) {
         heal(1);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The ship the player flies: it turns with angular momentum, thrusts along
-// its nose, drifts with drag, fires pairs of bullets, animates and sounds its
+// The ship the player flies, with the keys or a gamepad: it turns with angular
+// momentum, thrusts along its nose, drifts with drag, fires pairs of bullets, animates and sounds its
 // engine, drags the world's camera along, wraps around the play field, loses
 // shields on red planets and heals at green ones. Losing it ends the game.
 
@@ -27,7 +27,7 @@ public:
     // Turns the nose direction along with the rotation.
     void setRotation(float rotation) override;
     void update() override;
-    // Binds the flight keys; the planet clock starts here.
+    // Binds the flight keys and the gamepad; the planet clock starts here.
     void onAdded() override;
     // Tells the Universe the ship is gone, then ends the game.
     void onRemoved() override;

@@ -1,5 +1,6 @@
 #include "Space/Bullet.hpp"
 #include "Space/Enemy.hpp"
+#include "Space/Gamepad.hpp"
 #include "Space/PlayerSpaceship.hpp"
 #include "Space/Universe.hpp"
 
@@ -7,6 +8,7 @@
 #include "Support/InputState.hpp"
 #include "Support/SpaceWorld.hpp"
 
+#include <Vorn/System/Controller.hpp>
 #include <Vorn/System/Keyboard.hpp>
 #include <Vorn/System/World.hpp>
 
@@ -20,6 +22,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "Support/WindowEvents.hpp"
 
 using testing_support::entitiesOf;
 using testing_support::enterWorld;
@@ -387,6 +391,191 @@ TEST_F(PlayerSpaceshipTest, EOverAGreenPlanetHealsOneUpToFull) {
         press({Key::E});
     }
     EXPECT_EQ(ship->getHealth(), 10);
+}
+
+// Up held in the game and let go after switching to another window: X brings that release to
+// the other window, and the focus loss must stop the engine in its place.
+TEST_F(PlayerSpaceshipTest, UpLetGoInAnotherWindowStopsTheEngine) {
+    ship->setPos({500.0f, 500.0f});
+    const testing_support::FocusLock focus;
+    testing_support::OtherWindow other;
+    testing_support::refocus();
+    testing_support::sendKey("Up", true);
+    for (int frame = 0; frame < 120 && !ship->isEngineOn(); ++frame) {
+        testing_support::runFrames(1);
+    }
+    ASSERT_TRUE(ship->isEngineOn()) << "Up never reached the game";
+
+    other.takeFocus();
+    testing_support::sendKey("Up", false, 0, other.id());
+    for (int frame = 0; frame < 120 && ship->isEngineOn(); ++frame) {
+        testing_support::runFrames(1);
+    }
+    EXPECT_FALSE(ship->isEngineOn());
+    EXPECT_EQ(ship->getThruster().getStatus(), sf::SoundSource::Stopped);
+    // No thrust any more: the ship slows down with drag.
+    const float speed = ship->getVelocity().magnitudeSquared();
+    ASSERT_GT(speed, 0.0f);
+    step();
+    EXPECT_LT(ship->getVelocity().magnitudeSquared(), speed);
+}
+
+// Any of the eight controller slots flies the ship; this one stands for all.
+constexpr unsigned padSlot = 5;
+
+void padAxis(vorn::Controller::Axis axis, double fraction) {
+    vorn::Controllers::setAxis(padSlot, axis, 100.0 * fraction);
+}
+
+void padButton(unsigned button, bool down) { vorn::Controllers::setButton(padSlot, button, down); }
+
+class PlayerSpaceshipGamepadTest : public PlayerSpaceshipTest {
+protected:
+    void SetUp() override {
+        testing_support::clearControllers();
+        PlayerSpaceshipTest::SetUp();
+        step([] { vorn::Controllers::setStatus(padSlot, true); });
+        ship->setPos({500.0f, 500.0f});
+    }
+    void TearDown() override {
+        testing_support::clearControllers();
+        PlayerSpaceshipTest::TearDown();
+    }
+
+    // A new ship at rest at (500, 500), nose up, engine off.
+    void replaceShip() {
+        ship->remove();
+        ship = world->makeEntity<PlayerSpaceship>();
+        step();
+        ship->setPos({500.0f, 500.0f});
+    }
+};
+
+using vorn::Controller;
+
+TEST_F(PlayerSpaceshipGamepadTest, StickPadAndRightTriggerTurnAndThrustPastTheDeadZone) {
+    struct Case {
+        const char* name;
+        Controller::Axis axis;
+        double position;
+        float turnRate;
+        float speed;
+    };
+    const float turn = PlayerSpaceship::angularAcceleration;
+    const float thrust = PlayerSpaceship::acceleration;
+    const std::vector<Case> cases{
+        {"stick right", Controller::LeftStickX, 0.5, turn, 0.0f},
+        {"stick left", Controller::LeftStickX, -1.0, -turn, 0.0f},
+        {"stick right within the dead zone", Controller::LeftStickX, 0.2, 0.0f, 0.0f},
+        {"stick left within the dead zone", Controller::LeftStickX, -0.2, 0.0f, 0.0f},
+        {"pad right", Controller::DirectionPadX, 1.0, turn, 0.0f},
+        {"pad left", Controller::DirectionPadX, -1.0, -turn, 0.0f},
+        {"stick up", Controller::LeftStickY, -0.6, 0.0f, thrust},
+        {"stick up within the dead zone", Controller::LeftStickY, -0.2, 0.0f, 0.0f},
+        {"right trigger", Controller::RightTrigger, 0.8, 0.0f, thrust},
+        {"right trigger at rest, as some drivers read it", Controller::RightTrigger, -1.0, 0.0f, 0.0f},
+        {"left trigger", Controller::LeftTrigger, 1.0, 0.0f, 0.0f},
+        {"right stick", Controller::RightStickX, 1.0, 0.0f, 0.0f},
+        {"pad up", Controller::DirectionPadY, -1.0, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replaceShip();
+        step([&] { padAxis(c.axis, c.position); });
+        EXPECT_FLOAT_EQ(ship->getAngularSpeed(), c.turnRate);
+        EXPECT_NEAR(-ship->getVelocity().y, c.speed, 1e-6f);
+        EXPECT_EQ(ship->isEngineOn(), c.speed > 0.0f);
+        EXPECT_EQ(ship->getThruster().getStatus(),
+                  c.speed > 0.0f ? sf::SoundSource::Playing : sf::SoundSource::Stopped);
+        step([&] { padAxis(c.axis, 0.0); });
+        EXPECT_FALSE(ship->isEngineOn());
+    }
+}
+
+TEST_F(PlayerSpaceshipGamepadTest, ThrustStartsAndStopsTheEngineOnItsEdgesLikeUp) {
+    step([] { padAxis(Controller::LeftStickY, -0.9); });
+    EXPECT_TRUE(ship->isEngineOn());
+    EXPECT_EQ(selectedAnimation(*ship), "engine_start");
+    EXPECT_EQ(ship->getThruster().getStatus(), sf::SoundSource::Playing);
+
+    // The trigger joining in, and the stick letting go while the trigger holds, are no edges.
+    step([] { padAxis(Controller::RightTrigger, 1.0); });
+    step([] { padAxis(Controller::LeftStickY, 0.0); });
+    EXPECT_TRUE(ship->isEngineOn());
+    EXPECT_EQ(ship->getThruster().getStatus(), sf::SoundSource::Playing);
+    const vorn::Vector<float> thrusting = ship->getVelocity();
+    EXPECT_NEAR(-thrusting.y, 3 * PlayerSpaceship::acceleration, 1e-5f);
+
+    // Letting go of the last one stops the engine; the ship then drifts with drag.
+    step([] { padAxis(Controller::RightTrigger, -1.0); });
+    EXPECT_FALSE(ship->isEngineOn());
+    EXPECT_EQ(selectedAnimation(*ship), "engine_stop");
+    EXPECT_EQ(ship->getThruster().getStatus(), sf::SoundSource::Stopped);
+    EXPECT_EQ(ship->getVelocity().y, static_cast<float>(thrusting.y / 1.0285));
+
+    // A controller unplugged while thrusting lets go in the frame after.
+    step([] { padAxis(Controller::RightTrigger, 1.0); });
+    EXPECT_TRUE(ship->isEngineOn());
+    step([] { vorn::Controllers::setStatus(padSlot, false); });
+    EXPECT_TRUE(ship->isEngineOn());
+    step();
+    EXPECT_FALSE(ship->isEngineOn());
+    EXPECT_EQ(ship->getThruster().getStatus(), sf::SoundSource::Stopped);
+}
+
+TEST_F(PlayerSpaceshipGamepadTest, StickDownBrakesPastTheDeadZone) {
+    struct Case {
+        double stickY;
+        double slowing;
+    };
+    for (const Case c : {Case{0.6, 1.06 * 1.0285}, Case{0.2, 1.0285}}) {
+        SCOPED_TRACE(c.stickY);
+        replaceShip();
+        for (int frame = 0; frame < 10; ++frame) {
+            step([] { padAxis(Controller::LeftStickY, -1.0); });
+        }
+        step([] { padAxis(Controller::LeftStickY, 0.0); });
+        const float before = ship->getVelocity().y;
+        step([&] { padAxis(Controller::LeftStickY, c.stickY); });
+        EXPECT_NEAR(ship->getVelocity().y, before / c.slowing, 1e-5);
+        step([] { padAxis(Controller::LeftStickY, 0.0); });
+    }
+}
+
+TEST_F(PlayerSpaceshipGamepadTest, ButtonZeroFiresOnePairPerPress) {
+    const auto bullets = [this] { return entitiesOf<Bullet>(*world).size(); };
+    step([] { padButton(Gamepad::fireButton, true); });
+    EXPECT_EQ(bullets(), 2u);
+    step();
+    step();
+    EXPECT_EQ(bullets(), 2u);
+    step([] { padButton(Gamepad::fireButton, false); });
+    step([] { padButton(Gamepad::fireButton, true); });
+    EXPECT_EQ(bullets(), 4u);
+    step([] { padButton(Gamepad::fireButton, false); });
+    // Space and the button together still fire one pair.
+    step([] {
+        padButton(Gamepad::fireButton, true);
+        vorn::Keyboard::setKeyPressed(Key::Space);
+    });
+    EXPECT_EQ(bullets(), 6u);
+}
+
+TEST_F(PlayerSpaceshipGamepadTest, ButtonOneHealsOverAGreenPlanetOnly) {
+    world->makeEntity<TypedBlock>(vorn::Vector<float>{480.0f, 480.0f},
+                                  std::vector<std::string>{"Planet", "GreenPlanet"}, 40.0, 40.0);
+    ship->setPos({100.0f, 100.0f});
+    ship->heal(-4);
+    step();
+    step([] { padButton(Gamepad::healButton, true); });
+    EXPECT_EQ(ship->getHealth(), 6);
+    step([] { padButton(Gamepad::healButton, false); });
+
+    ship->setPos({500.0f, 500.0f});
+    step([] { padButton(Gamepad::healButton, true); });
+    EXPECT_EQ(ship->getHealth(), 7);
+    step();
+    EXPECT_EQ(ship->getHealth(), 7);
 }
 
 TEST_F(PlayerSpaceshipTest, EnemyBulletsHurtAndPlayerBulletsDoNot) {

@@ -1,7 +1,9 @@
-// Brings the static keyboard and mouse state back to rest between tests of one executable:
-// every key and button up, pointer at (0, 0), no wheel movement, and no edge pending.
+// Brings the static keyboard, mouse and controller state back to rest between tests of one
+// executable: every key and button up, pointer at (0, 0), no wheel movement, every controller
+// slot unplugged and at rest, and no edge pending.
 #pragma once
 
+#include <Vorn/System/Controller.hpp>
 #include <Vorn/System/Keyboard.hpp>
 #include <Vorn/System/Mouse.hpp>
 
@@ -24,6 +26,20 @@ inline void clearMouse() {
     vorn::Mouse::setPos(0, 0);
     vorn::Mouse::reset();
     vorn::Mouse::reset();
+}
+
+inline void clearControllers() {
+    for (vorn::Controller& controller : vorn::Controllers::getAllControllers()) {
+        for (unsigned button = 0; button < vorn::Controller::buttonCount; ++button) {
+            controller.setButton(button, false);
+        }
+        for (unsigned axis = 0; axis < vorn::Controller::axisCount; ++axis) {
+            controller.setAxis(axis, 0.0);
+        }
+        controller.setStatus(false);
+    }
+    vorn::Controllers::reset();
+    vorn::Controllers::reset();
 }
 
 } // namespace testing_support

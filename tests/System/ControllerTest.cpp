@@ -240,15 +240,18 @@ TEST_F(ControllerTest, AxisPositionAndDeltaAreFractionsOfFullTravel) {
     runFrame(pad, {connect()});
     runFrame(pad, {axis(0, 50)});
     EXPECT_DOUBLE_EQ(pad.axisPosition(0u), 0.5);
+    EXPECT_DOUBLE_EQ(pad.lastAxisPosition(0u), 0.0);
     EXPECT_DOUBLE_EQ(pad.axisDelta(0u), 0.5);
 
     runFrame(pad, {});
     EXPECT_DOUBLE_EQ(pad.axisPosition(0u), 0.5);
+    EXPECT_DOUBLE_EQ(pad.lastAxisPosition(0u), 0.5);
     EXPECT_DOUBLE_EQ(pad.axisDelta(0u), 0.0);
 
     // Only the last position of the frame counts, against the last frame's.
     runFrame(pad, {axis(0, 100), axis(0, -100), axis(0, -25)});
     EXPECT_DOUBLE_EQ(pad.axisPosition(0u), -0.25);
+    EXPECT_DOUBLE_EQ(pad.lastAxisPosition(Controller::LeftStickX), 0.5);
     EXPECT_DOUBLE_EQ(pad.axisDelta(0u), -0.75);
 }
 
@@ -463,6 +466,7 @@ TEST_F(ControllerTest, QueriesAboutNumbersOutsideTheArraysAnswerFalseOrZero) {
         for (const unsigned a : badAxes) {
             SCOPED_TRACE("axis " + std::to_string(a));
             EXPECT_EQ(pad.axisPosition(a), 0.0);
+            EXPECT_EQ(pad.lastAxisPosition(a), 0.0);
             EXPECT_EQ(pad.axisDelta(a), 0.0);
             EXPECT_FALSE(pad.AxisMoved(a, -1.0)());
         }

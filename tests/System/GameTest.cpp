@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -333,6 +334,7 @@ TEST(GameEvents, CloseButtonEndsTheLoopAfterTheFrame) {
 
 TEST(GameEvents, GainingTheFocusDrawsAnExtraFrameBeforeTheUpdate) {
     openWindow();
+    const testing_support::FocusLock focus;
     // Window creation brings focus events of its own; let them pass first.
     constexpr int focusFrame = 10;
     int extraDrawsBefore = 0;
@@ -353,6 +355,91 @@ TEST(GameEvents, GainingTheFocusDrawsAnExtraFrameBeforeTheUpdate) {
     const Lines extraFrame{"A:draw", "A:extra draw", "A:update"};
     EXPECT_NE(std::search(after.begin(), after.end(), extraFrame.begin(), extraFrame.end()),
               after.end());
+}
+
+// The player holds keys and a mouse button, switches to another window and lets the keys go
+// there: the game hears no release from X, yet each held input is released once, on the focus
+// loss, and a key pressed after coming back is pressed again.
+TEST(GameEvents, LosingTheFocusReleasesWhatIsHeldOnce) {
+    openWindow();
+    const testing_support::FocusLock focus;
+    testing_support::OtherWindow other;
+    enum class Stage { Hold, Away, MouseUp, Back, Done };
+    Stage stage = Stage::Hold;
+    int stageFrame = 0;
+    int rightReleases = 0;
+    int spaceReleases = 0;
+    int spacePresses = 0;
+    int leftReleases = 0;
+    bool releasedTogether = false;
+    const auto journal = runUntil(
+        [&](LoopWorld& self) {
+            using vorn::Keyboard;
+            using vorn::Mouse;
+            rightReleases += Keyboard::isKeyReleased(sf::Keyboard::Right) ? 1 : 0;
+            spaceReleases += Keyboard::isKeyReleased(sf::Keyboard::Space) ? 1 : 0;
+            spacePresses += Keyboard::isKeyPressed(sf::Keyboard::Space) ? 1 : 0;
+            leftReleases += Mouse::isButtonReleased(sf::Mouse::Left) ? 1 : 0;
+            const auto next = [&](Stage s) {
+                stage = s;
+                stageFrame = self.frame();
+            };
+            switch (stage) {
+            case Stage::Hold:
+                // Window creation brings focus events of its own; let them pass first.
+                if (self.frame() == 10) {
+                    testing_support::refocus();
+                    testing_support::sendKey("Right", true);
+                    testing_support::sendKey("space", true);
+                    testing_support::sendButton(1, true);
+                }
+                if (Keyboard::isKeyDown(sf::Keyboard::Right) && Keyboard::isKeyDown(sf::Keyboard::Space) &&
+                    Mouse::isButtonDown(sf::Mouse::Left)) {
+                    next(Stage::Away);
+                    other.takeFocus();
+                    testing_support::sendKey("Right", false, 0, other.id());
+                    testing_support::sendKey("space", false, 0, other.id());
+                }
+                break;
+            case Stage::Away:
+                if (!Keyboard::isKeyDown(sf::Keyboard::Right)) {
+                    releasedTogether = Keyboard::isKeyReleased(sf::Keyboard::Right) &&
+                                       Keyboard::isKeyReleased(sf::Keyboard::Space) &&
+                                       Mouse::isButtonReleased(sf::Mouse::Left);
+                    next(Stage::MouseUp);
+                    // The pointer stays grabbed by the window the button went down in, so X
+                    // brings this release to the game; the move after it marks its arrival.
+                    testing_support::sendButton(1, false);
+                    testing_support::movePointer(7, 7);
+                }
+                break;
+            case Stage::MouseUp:
+                if (Mouse::getPos() == vorn::Vector<int>{7, 7}) {
+                    next(Stage::Back);
+                    testing_support::refocus();
+                    testing_support::sendKey("space", true);
+                }
+                break;
+            case Stage::Back:
+                if (Keyboard::isKeyDown(sf::Keyboard::Space)) {
+                    next(Stage::Done);
+                    testing_support::sendKey("space", false);
+                }
+                break;
+            case Stage::Done:
+                break;
+            }
+        },
+        [&](LoopWorld&) { return stage == Stage::Done; });
+
+    ASSERT_EQ(stage, Stage::Done) << "stuck at stage " << static_cast<int>(stage) << " since frame "
+                                  << stageFrame;
+    EXPECT_FALSE(journal->has("A:frame limit"));
+    EXPECT_TRUE(releasedTogether) << "the keys and the button were not released in one frame";
+    EXPECT_EQ(rightReleases, 1);
+    EXPECT_EQ(spaceReleases, 1);
+    EXPECT_EQ(leftReleases, 1) << "the button's release from X made a second edge";
+    EXPECT_EQ(spacePresses, 2) << "the press after coming back did not register";
 }
 
 TEST(GameEvents, MouseEventsReachTheMouse) {
@@ -464,6 +551,73 @@ TEST(GameExit, StaticsAreDestroyedInReverseAndTheLogClosesLast) {
         EXPECT_TRUE(WIFEXITED(status)) << "the child died at exit, status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_EQ(childLog, exitCase.childLog);
+    }
+}
+
+// A stop signal ends the loop after the frame in which it came, as the close button does, and
+// the program then exits normally with its log closed. A signal ignored from the start, as
+// under nohup, stays ignored: that loop runs on to its frame limit.
+TEST(GameExit, StopSignalsEndTheLoopAndTheLogCloses) {
+    REQUIRE_FRESH_PROCESS();
+    struct Case {
+        int signal;
+        std::string name;
+        bool ignoredFromStart;
+    };
+    const std::vector<Case> cases{
+        {SIGTERM, "SIGTERM", false}, {SIGINT, "SIGINT", false}, {SIGHUP, "SIGHUP", false}, {SIGHUP, "SIGHUP", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + (c.ignoredFromStart ? " ignored from the start" : ""));
+        const auto [childLog, status] = runInChild([&c] {
+            std::signal(c.signal, c.ignoredFromStart ? SIG_IGN : SIG_DFL);
+            openWindow();
+            vorn::Game::makeWorld<LoopWorld>(
+                "A", newJournal(),
+                [&c](LoopWorld& self) {
+                    if (self.frame() == 3) {
+                        std::raise(c.signal);
+                    }
+                },
+                20);
+            vorn::Game::run();
+        });
+        EXPECT_TRUE(WIFEXITED(status)) << "the child died, status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        Lines expected{"Opening Window", "Entering game loop", "Adding game world to stack",
+                       "Exiting game loop", "Closing Window", "Closing log file"};
+        if (!c.ignoredFromStart) {
+            expected.insert(expected.begin() + 3, "Stopping on " + c.name);
+        }
+        EXPECT_EQ(childLog, expected);
+    }
+}
+
+// Without a display the window is not opened (SFML would end the program): the facade says so
+// on the standard error and in the log, and reports the failure.
+TEST(GameInitialize, WithoutADisplayItSaysWhichWasTriedAndFails) {
+    REQUIRE_FRESH_PROCESS();
+    const std::vector<std::pair<const char*, std::string>> displays{
+        {nullptr, "DISPLAY unset"}, {":4711", "DISPLAY=:4711"}, {"", "DISPLAY="}};
+    const std::string errors = "initialize-stderr.txt";
+    for (const auto& [display, tried] : displays) {
+        SCOPED_TRACE(tried);
+        const auto [childLog, status] = runInChild([display = display, &errors] {
+            if (std::freopen(errors.c_str(), "w", stderr) == nullptr) {
+                std::_Exit(4);
+            }
+            if (display == nullptr) {
+                unsetenv("DISPLAY");
+            } else {
+                setenv("DISPLAY", display, 1);
+            }
+            const bool opened = vorn::Game::initialize({320, 240}, 60);
+            std::exit(opened ? 2 : vorn::Game::window() ? 3 : 0);
+        });
+        const std::string message = "A graphical display is needed, but none could be opened (" + tried + ")";
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: initialize succeeded; 3: a window was made";
+        EXPECT_EQ(childLog, (Lines{message, "Closing log file"}));
+        EXPECT_EQ(testing_support::readFile(errors), message + "\n");
     }
 }
 

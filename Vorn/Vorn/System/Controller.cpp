@@ -75,8 +75,12 @@ double Controller::axisPosition(unsigned axis) const {
     return axis < axisCount ? currentAxes_[axis] / 100 : 0.0;
 }
 
+double Controller::lastAxisPosition(unsigned axis) const {
+    return axis < axisCount ? lastAxes_[axis] / 100 : 0.0;
+}
+
 double Controller::axisDelta(unsigned axis) const {
-    return axis < axisCount ? axisPosition(axis) - lastAxes_[axis] / 100 : 0.0;
+    return axisPosition(axis) - lastAxisPosition(axis);
 }
 
 bool Controller::buttonDown(Button button) const {
@@ -97,6 +101,10 @@ bool Controller::buttonReleased(Button button) const {
 
 double Controller::axisPosition(Axis axis) const {
     return axisPosition(static_cast<unsigned>(axis));
+}
+
+double Controller::lastAxisPosition(Axis axis) const {
+    return lastAxisPosition(static_cast<unsigned>(axis));
 }
 
 double Controller::axisDelta(Axis axis) const {

@@ -66,6 +66,8 @@ public:
     bool buttonPressed(unsigned button) const;
     bool buttonReleased(unsigned button) const;
     double axisPosition(unsigned axis) const;
+    // The position at the end of the previous frame.
+    double lastAxisPosition(unsigned axis) const;
     double axisDelta(unsigned axis) const;
 
     bool buttonDown(Button button) const;
@@ -73,6 +75,7 @@ public:
     bool buttonPressed(Button button) const;
     bool buttonReleased(Button button) const;
     double axisPosition(Axis axis) const;
+    double lastAxisPosition(Axis axis) const;
     double axisDelta(Axis axis) const;
 
     Vector<double> leftStick() const;

@@ -1,17 +1,21 @@
 #include <Vorn/System/Game.hpp>
 
 #include <Vorn/System/Controller.hpp>
+#include <Vorn/System/DisplayCheck.hpp>
 #include <Vorn/System/Keyboard.hpp>
 #include <Vorn/System/Mouse.hpp>
+#include <Vorn/System/StopSignal.hpp>
 #include <Vorn/System/Window.hpp>
 #include <Vorn/System/World.hpp>
 
 #include <SFML/System/Utf.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <iostream>
 #include <iterator>
 #include <locale>
 #include <ostream>
+#include <string>
 
 namespace vorn {
 
@@ -33,7 +37,15 @@ bool Game::initialize(Vector<unsigned int> size, int frameRate) {
     if (initialized_) {
         return true;
     }
+    if (!DisplayCheck::reachable()) {
+        const std::string message =
+            "A graphical display is needed, but none could be opened (" + DisplayCheck::tried() + ")";
+        std::cerr << message << std::endl;
+        log << message << std::endl;
+        return false;
+    }
     initialized_ = true;
+    StopSignal::install();
     window_ = std::make_unique<Window>(size, "");
     Controllers::initialize();
     fps = frameRate;
@@ -99,6 +111,12 @@ void Game::handleEvents() {
         case sf::Event::Closed:
             run_ = false;
             break;
+        case sf::Event::LostFocus:
+            // Key releases from now on go to the window that took the focus. A mouse button's
+            // release still comes here (the pointer stays grabbed), and finds the button up.
+            Keyboard::releaseAll();
+            Mouse::releaseAll();
+            break;
         case sf::Event::GainedFocus:
             draw();
             break;
@@ -155,6 +173,10 @@ void Game::handleEvents() {
         default:
             break;
         }
+    }
+    if (const int signal = StopSignal::take()) {
+        log << "Stopping on " << StopSignal::name(signal) << std::endl;
+        run_ = false;
     }
 
     currentWorld_->eventHandler.propagate();

@@ -21,11 +21,13 @@ class Game {
 public:
     Game() = delete;
 
-    // Opens the window (with an empty caption) and fills the controller list; later calls do
-    // nothing. The window keeps its own frame-rate limit; fps is only recorded.
+    // Opens the window (with an empty caption), fills the controller list and catches the stop
+    // signals (see StopSignal); later calls do nothing. The window keeps its own frame-rate
+    // limit; fps is only recorded. Without a reachable display nothing is opened: the reason is
+    // written to the standard error and the log, the result is false, and a later call tries again.
     static bool initialize(Vector<unsigned int> size, int fps);
-    // Runs frames until stop(), the window's close button, Alt+F4, or an empty stack with
-    // nothing pending. Returns at once when called while the loop runs.
+    // Runs frames until stop(), the window's close button, Alt+F4, a stop signal, or an empty
+    // stack with nothing pending. Returns at once when called while the loop runs.
     static void run();
     // The world is pushed at the start of the next frame; a world already pending is destroyed.
     template <typename T, typename... Args>
@@ -38,8 +40,9 @@ public:
     // Null before initialize().
     static std::unique_ptr<Window>& window();
 
-    // One frame's input step: resets the input state, applies every pending window event and
-    // runs the current world's event handler.
+    // One frame's input step: resets the input state, applies every pending window event (a
+    // focus loss releases every key and mouse button held), ends the loop after this frame if a
+    // stop signal came, and runs the current world's event handler.
     static void handleEvents();
     // Draws the current world, then shows the frame and clears the window.
     static void draw();

@@ -42,6 +42,14 @@ void Keyboard::setKeyReleased(sf::Keyboard::Key key) {
     currentState_[static_cast<std::size_t>(key)] = false;
 }
 
+void Keyboard::releaseAll() {
+    for (std::size_t k = 0; k < keyCount_; ++k) {
+        if (currentState_[k]) {
+            setKeyReleased(static_cast<sf::Keyboard::Key>(k));
+        }
+    }
+}
+
 bool Keyboard::isKeyDown(sf::Keyboard::Key key) {
     return valid(key) && currentState_[static_cast<std::size_t>(key)];
 }

@@ -26,6 +26,9 @@ public:
     static void reset();
     static void setKeyPressed(sf::Keyboard::Key key);
     static void setKeyReleased(sf::Keyboard::Key key);
+    // Releases every key that is down, as if each one's release had arrived: the window that
+    // lost the focus hears no more releases, so nothing may stay held behind its back.
+    static void releaseAll();
 
     // A key outside 0-100 (the window reports an unknown key as -1) has no state: the
     // setters ignore it and every query about it answers false.

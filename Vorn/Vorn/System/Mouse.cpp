@@ -71,6 +71,14 @@ void Mouse::setButtonReleased(sf::Mouse::Button button) {
     currentState_[static_cast<std::size_t>(button)] = false;
 }
 
+void Mouse::releaseAll() {
+    for (std::size_t b = 0; b < buttonCount_; ++b) {
+        if (currentState_[b]) {
+            setButtonReleased(static_cast<sf::Mouse::Button>(b));
+        }
+    }
+}
+
 void Mouse::setEntered() {
     stateChange_ = true;
 }

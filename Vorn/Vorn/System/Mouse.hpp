@@ -27,6 +27,9 @@ public:
     static void setWheelDelta(int delta);
     static void setButtonPressed(sf::Mouse::Button button);
     static void setButtonReleased(sf::Mouse::Button button);
+    // Releases every button that is down, as if each one's release had arrived. A release that
+    // the window reports later finds the button up already and makes no second edge.
+    static void releaseAll();
     static void setEntered();
     static void setLeft();
 
