@@ -62,6 +62,8 @@ int ErrorMessageBuffer::sync()
     if (found == pending_.end() || found->second.empty())
         return 0;
     message.swap(found->second);
+    // Music threads come and go; their entries go with their messages.
+    pending_.erase(found);
     say(message);
     return target_.pubsync();
 }

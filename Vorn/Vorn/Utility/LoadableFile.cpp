@@ -2,27 +2,29 @@
 
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <system_error>
 
 namespace vorn {
 
 namespace {
 
-const char* describe(std::filesystem::file_type type)
+// Why a path that is not a regular file is not loaded.
+std::string describe(std::filesystem::file_type type, const std::error_code& error)
 {
     switch (type) {
     case std::filesystem::file_type::directory:
-        return "a directory";
+        return "it is a directory, not a regular file";
     case std::filesystem::file_type::fifo:
-        return "a FIFO";
+        return "it is a FIFO, not a regular file";
     case std::filesystem::file_type::block:
-        return "a block device";
+        return "it is a block device, not a regular file";
     case std::filesystem::file_type::character:
-        return "a character device";
+        return "it is a character device, not a regular file";
     case std::filesystem::file_type::socket:
-        return "a socket";
+        return "it is a socket, not a regular file";
     default:
-        return "not a regular file";
+        return error ? "it cannot be examined (" + error.message() + ")" : "it is not a regular file";
     }
 }
 
@@ -34,8 +36,7 @@ bool LoadableFile::admits(const std::string& path)
     const std::filesystem::file_type type = std::filesystem::status(path, error).type();
     if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found)
         return true;
-    std::cerr << "Not loading \"" << path << "\": it is " << describe(type)
-              << (error ? " (" + error.message() + ")" : std::string()) << ", not a regular file" << std::endl;
+    std::cerr << "Not loading \"" << path << "\": " << describe(type, error) << std::endl;
     return false;
 }
 
