@@ -4,7 +4,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
     g++ cmake make pkg-config
-    libsfml-dev libvorbis-dev libboost-dev
+    libsfml-dev libopenal-dev libvorbis-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libx11-dev xvfb xauth xdotool x11-utils imagemagick
     fonts-dejavu-core

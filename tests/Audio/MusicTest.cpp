@@ -52,6 +52,19 @@ TEST_F(MusicTest, MissingFileIsSilentUnloggedAndMayBeRetried) {
     EXPECT_EQ(countLogEntries(alreadyLoaded), before);
 }
 
+// A directory reads as empty while claiming an endless size, which the decoder would chase for ever.
+TEST_F(MusicTest, DirectoryIsNotOpened) {
+    const std::string path = testing_support::mediaPath("folder.ogg");
+    std::filesystem::create_directories(path);
+    vorn::Music music;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(music.load(path));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Not loading \"" + path + "\": it is a directory, not a regular file\n");
+    music.play();
+    EXPECT_EQ(music.getStatus(), Status::Stopped);
+}
+
 TEST_F(MusicTest, CopiesControlTheOneStream) {
     vorn::Music original(tune);
     vorn::Music copy = original;

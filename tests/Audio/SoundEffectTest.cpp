@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <string>
 
 using testing_support::countLogEntries;
 using testing_support::writeSound;
@@ -115,6 +121,53 @@ TEST_F(SoundEffectTest, SamplesOutliveTheObjectTheyWereLoadedBy) {
 
     copy.play();
     EXPECT_EQ(copy.getStatus(), Status::Playing);
+}
+
+// Rewrites the size field of the WAV file's data chunk.
+void declareDataBytes(const std::string& path, std::uint32_t bytes) {
+    std::string content = testing_support::readFile(path);
+    const std::size_t data = content.find("data");
+    ASSERT_NE(data, std::string::npos) << path;
+    for (int i = 0; i < 4; ++i) {
+        content[data + 4 + i] = static_cast<char>((bytes >> (8 * i)) & 0xFF);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+TEST_F(SoundEffectTest, FilesThatCannotHoldTheirSoundAreRefusedAtOnce) {
+    // 0.5 s of 16-bit stereo at 22050 Hz: 22050 samples in 44100 bytes of data.
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        std::string error; // after "Not loading \"PATH\": "
+    } cases[] = {
+        {"a directory", [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         }, "it is a directory, not a regular file"},
+        // Taken at its word, this header asks for 4 GB of samples.
+        {"a header declaring 4 GB", [](const std::string& path) { declareDataBytes(path, 0xFFFFFFFF); },
+         "it declares 2147483647 samples, more than its 44144 bytes can hold"},
+        {"a header declaring two samples more than there are",
+         [](const std::string& path) { declareDataBytes(path, 44104); },
+         "it ends after 22050 of the 22052 samples it declares"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeSound("refused.wav", 0.5);
+        c.damage(path);
+        const auto start = std::chrono::steady_clock::now();
+        vorn::SoundEffect sound;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(sound.load(path));
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(errors, "Not loading \"" + path + "\": " + c.error + "\n");
+        EXPECT_FALSE(sound.isLoaded());
+        sound.play();
+        EXPECT_EQ(sound.getStatus(), Status::Stopped);
+        std::filesystem::remove_all(path);
+    }
 }
 
 TEST_F(SoundEffectTest, PositionStaysAtTheOrigin) {

@@ -11,10 +11,17 @@
 #include <boost/any.hpp>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 using testing_support::countLogEntries;
 using testing_support::mediaPath;
@@ -116,6 +123,50 @@ TYPED_TEST(ResourcesKindTest, MissingFileStaysEmptyAndIsNotRetried) {
     auto& second = Resources::get<typename TypeParam::Type>(path);
     EXPECT_EQ(&first, &second);
     EXPECT_FALSE(TypeParam::holdsFile(second));
+}
+
+// A directory or a FIFO where a file should be: the loaders would wait on the FIFO's open
+// for ever and chase the directory's endless size, so neither is read.
+TYPED_TEST(ResourcesKindTest, WhatIsNotARegularFileIsReportedAndLeftEmptyAtOnce) {
+    const struct {
+        const char* kind;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string path = mediaPath(this->name(std::string("irregular-") + c.kind));
+        std::filesystem::remove_all(path);
+        c.make(path);
+        // Were the FIFO opened for reading, the open would wait for a writer: this one comes
+        // after three seconds, unless the load has ended by then, and writes nothing.
+        std::atomic<bool> ended = false;
+        std::thread latecomer([&path, &ended] {
+            const auto rescue = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!ended && std::chrono::steady_clock::now() < rescue) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (!ended) {
+                const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) {
+                    close(writer);
+                }
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        ::testing::internal::CaptureStderr();
+        auto& object = Resources::get<typename TypeParam::Type>(path);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        const auto took = std::chrono::steady_clock::now() - start;
+        ended = true;
+        latecomer.join();
+
+        EXPECT_LT(took, std::chrono::seconds(1));
+        EXPECT_FALSE(TypeParam::holdsFile(object));
+        EXPECT_EQ(errors, "Not loading \"" + path + "\": it is a " + c.kind + ", not a regular file\n");
+    }
 }
 
 TEST(ResourcesTest, PathAskedForAsAnotherTypeThrowsAndKeepsTheEntry) {

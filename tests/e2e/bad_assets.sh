@@ -4,16 +4,25 @@
 #   missing     ASSET (a path under assets/) is deleted
 #   garbage     ASSET is replaced by pseudo-random bytes of the same length
 #   truncated   ASSET is cut to half its length
+#   directory   ASSET is replaced by an empty directory
+#   fifo        ASSET is replaced by a FIFO that nothing ever writes to
+#   huge-header ASSET, a WAV file, declares 0xFFFFFFFF bytes of samples
+#   none        nothing is damaged: the reference run for the memory check
 # The game starts, shows its title screen as far as its pictures allow, can be
 # played unless the play button lost its picture (which gives it its size), and
-# ends with status 0 on Alt+F4 with its log closed properly.
+# ends with status 0 on Alt+F4 with its log closed properly. With
+# E2E_REFERENCE_RSS naming the file in which the reference run left its peak
+# memory, the game's peak memory must stay within E2E_RSS_MARGIN_KB of it.
 source "$(dirname "$0")/lib.sh"
 
 damage=${1:?no-folder, missing, garbage or truncated}
 asset=${2:-}
 
 start_display
-if [ "$damage" != no-folder ]; then
+if [ "$damage" = none ]; then
+    link_assets
+    log "assets untouched"
+elif [ "$damage" != no-folder ]; then
     [ -e "$QUILLMERE_ASSETS/$asset" ] || fail "no such asset: $asset"
     cp -rL "$QUILLMERE_ASSETS" "$run_dir/assets"
     target=$run_dir/assets/$asset
@@ -22,6 +31,14 @@ if [ "$damage" != no-folder ]; then
     missing) rm "$target" ;;
     garbage) "$E2E_PROBE" garbage "$target" "$size" "$(cksum <<<"$asset" | cut -d' ' -f1)" ;;
     truncated) truncate -s $((size / 2)) "$target" ;;
+    directory) rm "$target" && mkdir "$target" ;;
+    fifo) rm "$target" && mkfifo "$target" ;;
+    huge-header)
+        # The size field follows the first "data" chunk name.
+        offset=$(grep -obUaP 'data' "$target" | head -n1 | cut -d: -f1)
+        [ -n "$offset" ] || fail "$asset has no data chunk"
+        printf '\xff\xff\xff\xff' | dd of="$target" bs=1 seek=$((offset + 4)) conv=notrunc status=none
+        ;;
     *) fail "unknown damage: $damage" ;;
     esac
     log "assets/$asset: $damage"
@@ -99,6 +116,19 @@ tap space
 sleep "$(scaled 0.5)"
 screenshot played >/dev/null
 expect_alive "while playing"
+
+peak_rss=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$game_pid/status")
+log "peak memory of the game: $peak_rss kB"
+if [ "$damage" = none ]; then
+    echo "$peak_rss" >"$run_dir/peak_rss_kb"
+elif [ -n "${E2E_REFERENCE_RSS:-}" ]; then
+    [ -s "$E2E_REFERENCE_RSS" ] || fail "the reference run left no peak memory in $E2E_REFERENCE_RSS"
+    reference=$(cat "$E2E_REFERENCE_RSS")
+    margin=${E2E_RSS_MARGIN_KB:-12288}
+    log "peak memory of the run with intact assets: $reference kB"
+    [ "$peak_rss" -le $((reference + margin)) ] ||
+        fail "the game's peak memory $peak_rss kB is more than $margin kB above the $reference kB of a run with intact assets"
+fi
 
 alt_f4
 wait_exit

@@ -31,6 +31,8 @@ quit_requested=
 xvfb_pid=
 window=
 wav_layout=
+# OpenAL's driver for the game; a script may name one that does not exist.
+audio_drivers=wave
 
 run_dir=$E2E_OUT
 rm -rf "$run_dir"
@@ -130,7 +132,7 @@ period_size = 512
 file = $run_dir/audio.wav
 EOF
     # scripts/test chooses OpenAL's null driver for the unit tests; this run wants the wave one.
-    (cd "$run_dir" && ALSOFT_CONF="$run_dir/alsoft.conf" ALSOFT_DRIVERS=wave LD_PRELOAD="${E2E_GAME_PRELOAD:-}" \
+    (cd "$run_dir" && ALSOFT_CONF="$run_dir/alsoft.conf" ALSOFT_DRIVERS=$audio_drivers LD_PRELOAD="${E2E_GAME_PRELOAD:-}" \
         exec "$QUILLMERE_BIN" >"$run_dir/stdout.txt" 2>"$run_dir/stderr.txt") &
     game_pid=$!
     log "game started, pid $game_pid, display $DISPLAY, in $run_dir"

@@ -158,7 +158,10 @@ done
 out=$("$E2E_PROBE" find "$run_dir/audio.wav" "$music" 0 3 "$(plus "$start_time" -0.2)" "$(plus "$start_time" "$(scaled 2)")")
 music_start=$(probe_value at "$out")
 log "game music starts at $music_start s (correlation $(probe_value ncc "$out"), gain $(probe_value gain "$out"))"
-is_at_least "$(probe_value ncc "$out")" 0.7 || fail "the game music does not start when the game starts"
+# Enemies near the ship may fire at once, and their shots stand out over the music, which
+# lowers the correlation of the right match to about 0.3; stretches without this music
+# correlate below 0.1.
+is_at_least "$(probe_value ncc "$out")" 0.25 || fail "the game music does not start when the game starts"
 while is_below "$(minus "$(audio_at)" "$music_start")" 6.6; do
     expect_alive "before the shooting"
     sleep 0.2
@@ -235,7 +238,7 @@ while is_below "$(plus "$music_start" $((offset + 3)))" "$(plus "${press_times[0
     expected=$(plus "$music_start" "$offset")
     out=$("$E2E_PROBE" find "$capture" "$music" "$offset" 3 "$(plus "$expected" -0.05)" "$(plus "$expected" 0.05)")
     log "music ${offset} s in: correlation $(probe_value ncc "$out") at $(probe_value at "$out") s"
-    is_at_least "$(probe_value ncc "$out")" 0.6 || fail "the game music is not heard ${offset} s after it started"
+    is_at_least "$(probe_value ncc "$out")" 0.25 || fail "the game music is not heard ${offset} s after it started"
     offset=$((offset + 3))
 done
 [ $offset -gt 3 ] || fail "too little audio between the start of the game and the shooting to follow the music"

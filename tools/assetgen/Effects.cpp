@@ -77,7 +77,16 @@ StereoBuffer thrusterLoop()
             (side == 0 ? out.left(i) : out.right(i)) = value;
         }
     }
-    out.normalise(0.8f);
+    // The game plays its engine far quieter than its music; squeezing the rumble's peaks
+    // towards its body keeps it heard against the music all the same. A curve applied
+    // sample by sample leaves the seam of the loop as smooth as it was.
+    out.normalise(1.0f);
+    constexpr float drive = 4.0f;
+    for (std::size_t i = 0; i < loop; ++i) {
+        out.left(i) = std::tanh(drive * out.left(i));
+        out.right(i) = std::tanh(drive * out.right(i));
+    }
+    out.normalise(0.95f);
     return out;
 }
 

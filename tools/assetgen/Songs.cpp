@@ -176,7 +176,9 @@ StereoBuffer battleTheme()
     mixed.mix(lead, 1.6f);
     mixed.mix(kit, 0.8f);
     loopedReverb(mixed, 0.6f, 0.5f, 0.25f);
-    mixed.normalise(0.89f);
+    // Well below full scale: the game plays this louder than its engine and shots, which
+    // must still be heard over it.
+    mixed.normalise(0.25f);
     return mixed;
 }
 

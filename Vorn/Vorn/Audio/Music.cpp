@@ -1,15 +1,25 @@
 #include <Vorn/Audio/Music.hpp>
 
+#include <Vorn/Audio/AudioDevice.hpp>
 #include <Vorn/System/Game.hpp>
+#include <Vorn/Utility/LoadableFile.hpp>
 
 #include <ostream>
 #include <utility>
 
 namespace vorn {
 
+namespace {
+
+// What SFML gives a new stream.
+constexpr float fullVolume = 100.0F;
+
+} // namespace
+
 Music::Music()
-    : music_(std::make_shared<sf::Music>())
 {
+    if (AudioDevice::available())
+        music_ = std::make_shared<sf::Music>();
 }
 
 Music::Music(std::string path)
@@ -24,28 +34,51 @@ bool Music::load(std::string path)
         Game::log << "Music already loaded!" << std::endl;
         return true;
     }
-    loaded_ = music_->openFromFile(path);
+    loaded_ = music_ && LoadableFile::admits(path) && music_->openFromFile(path);
     return loaded_;
 }
 
 bool Music::loadFromFile(std::string path) { return load(std::move(path)); }
 
-void Music::play() { music_->play(); }
+void Music::play()
+{
+    if (music_)
+        music_->play();
+}
 
-void Music::pause() { music_->pause(); }
+void Music::pause()
+{
+    if (music_)
+        music_->pause();
+}
 
-void Music::stop() { music_->stop(); }
+void Music::stop()
+{
+    if (music_)
+        music_->stop();
+}
 
-void Music::setLoop(bool loop) { music_->setLoop(loop); }
+void Music::setLoop(bool loop)
+{
+    if (music_)
+        music_->setLoop(loop);
+}
 
-void Music::setVolume(float volume) { music_->setVolume(volume); }
+void Music::setVolume(float volume)
+{
+    if (music_)
+        music_->setVolume(volume);
+}
 
 bool Music::isLoaded() const { return loaded_; }
 
-bool Music::getLoop() const { return music_->getLoop(); }
+bool Music::getLoop() const { return music_ && music_->getLoop(); }
 
-float Music::getVolume() const { return music_->getVolume(); }
+float Music::getVolume() const { return music_ ? music_->getVolume() : fullVolume; }
 
-sf::SoundSource::Status Music::getStatus() const { return music_->getStatus(); }
+sf::SoundSource::Status Music::getStatus() const
+{
+    return music_ ? music_->getStatus() : sf::SoundSource::Stopped;
+}
 
 } // namespace vorn

@@ -1,19 +1,87 @@
 #include <Vorn/Audio/SoundEffect.hpp>
 
+#include <Vorn/Audio/AudioDevice.hpp>
 #include <Vorn/System/Game.hpp>
+#include <Vorn/Utility/LoadableFile.hpp>
 
+#include <SFML/Audio/InputSoundFile.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <ostream>
+#include <string_view>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 namespace vorn {
 
-SoundEffect::SoundEffect()
-    : buffer_(std::make_shared<sf::SoundBuffer>())
+namespace {
+
+// What SFML gives a new voice.
+constexpr float fullVolume = 100.0F;
+
+// Samples decoded at a time.
+constexpr std::uint64_t block = 1 << 16;
+
+// A WAV file holds its samples uncompressed, at one byte each at the least.
+bool declaresMoreThanItHolds(const std::string& path, std::uint64_t declared)
 {
+    std::array<char, 4> magic{};
+    std::ifstream(path, std::ios::binary).read(magic.data(), magic.size());
+    if (std::string_view(magic.data(), magic.size()) != "RIFF")
+        return false;
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    if (error || declared <= bytes)
+        return false;
+    std::cerr << "Not loading \"" << path << "\": it declares " << declared << " samples, more than its " << bytes
+              << " bytes can hold" << std::endl;
+    return true;
+}
+
+// Decodes the samples a block at a time into `buffer`; false, with `buffer`
+// untouched, unless the file holds as many samples as it declares.
+bool decode(const std::string& path, sf::SoundBuffer& buffer)
+{
+    sf::InputSoundFile file;
+    if (!file.openFromFile(path))
+        return false;
+    const std::uint64_t declared = file.getSampleCount();
+    if (declaresMoreThanItHolds(path, declared))
+        return false;
+    std::vector<sf::Int16> samples;
+    while (samples.size() < declared) {
+        const std::size_t decoded = samples.size();
+        samples.resize(decoded + std::min(block, declared - decoded));
+        const std::uint64_t read = file.read(samples.data() + decoded, samples.size() - decoded);
+        samples.resize(decoded + read);
+        if (read == 0)
+            break;
+    }
+    if (samples.size() != declared) {
+        std::cerr << "Not loading \"" << path << "\": it ends after " << samples.size() << " of the " << declared
+                  << " samples it declares" << std::endl;
+        return false;
+    }
+    return buffer.loadFromSamples(samples.data(), samples.size(), file.getChannelCount(), file.getSampleRate());
+}
+
+} // namespace
+
+SoundEffect::SoundEffect()
+{
+    if (!AudioDevice::available())
+        return;
+    buffer_ = std::make_shared<sf::SoundBuffer>();
     // The voice always has a buffer, if only an empty one: SFML's assignment
     // of a voice without a buffer leaves the target's OpenAL source on its
     // old samples, so a loaded sound assigned an empty one would play on.
-    sound_.setBuffer(*buffer_);
+    sound_.emplace(*buffer_);
 }
 
 SoundEffect::SoundEffect(std::string path)
@@ -28,35 +96,58 @@ bool SoundEffect::load(std::string path)
         Game::log << "SoundEffect already loaded!" << std::endl;
         return true;
     }
-    loaded_ = buffer_->loadFromFile(path);
+    if (!buffer_ || !LoadableFile::admits(path))
+        return false;
+    loaded_ = decode(path, *buffer_);
     // Attached even after a failed load, so that playing is silent rather
     // than an error.
-    sound_.setBuffer(*buffer_);
+    sound_->setBuffer(*buffer_);
     return loaded_;
 }
 
 bool SoundEffect::loadFromFile(std::string path) { return load(std::move(path)); }
 
-void SoundEffect::play() { sound_.play(); }
+void SoundEffect::play()
+{
+    if (sound_)
+        sound_->play();
+}
 
-void SoundEffect::stop() { sound_.stop(); }
+void SoundEffect::stop()
+{
+    if (sound_)
+        sound_->stop();
+}
 
-void SoundEffect::setLoop(bool loop) { sound_.setLoop(loop); }
+void SoundEffect::setLoop(bool loop)
+{
+    if (sound_)
+        sound_->setLoop(loop);
+}
 
-void SoundEffect::setVolume(float volume) { sound_.setVolume(volume); }
+void SoundEffect::setVolume(float volume)
+{
+    if (sound_)
+        sound_->setVolume(volume);
+}
 
 Vector<float> SoundEffect::getPosition() const
 {
-    const sf::Vector3f position = sound_.getPosition();
+    if (!sound_)
+        return {0.0f, 0.0f};
+    const sf::Vector3f position = sound_->getPosition();
     return {position.x, position.y};
 }
 
 bool SoundEffect::isLoaded() const { return loaded_; }
 
-bool SoundEffect::getLoop() const { return sound_.getLoop(); }
+bool SoundEffect::getLoop() const { return sound_ && sound_->getLoop(); }
 
-float SoundEffect::getVolume() const { return sound_.getVolume(); }
+float SoundEffect::getVolume() const { return sound_ ? sound_->getVolume() : fullVolume; }
 
-sf::SoundSource::Status SoundEffect::getStatus() const { return sound_.getStatus(); }
+sf::SoundSource::Status SoundEffect::getStatus() const
+{
+    return sound_ ? sound_->getStatus() : sf::SoundSource::Stopped;
+}
 
 } // namespace vorn

@@ -30,7 +30,7 @@ SoundPlayer::Ticket SoundPlayer::play(const SoundEffect& sound) {
 
     auto voice = boost::range::find_if(voices_, [](const Voice& v) { return !sounding(v.sound); });
     if (voice == voices_.end() && voices_.size() < maxVoices_) {
-        voices_.emplace_back(sound, ticket);
+        voices_.push_back(Voice{sound, ticket});
         voices_.back().sound.play();
         return ticket;
     }

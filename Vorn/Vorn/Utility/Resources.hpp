@@ -4,6 +4,8 @@
 // reference, so a texture, sound buffer, music stream or font exists once
 // however many entities copy it.
 
+#include <Vorn/Utility/LoadableFile.hpp>
+
 #include <boost/any.hpp>
 
 #include <string>
@@ -14,7 +16,9 @@ public:
     Resources() = delete;
 
     // The object stored under `path`, loaded on the first call for that path.
-    // A file that fails to load leaves its empty object cached; asking for a
+    // A file that fails to load leaves its empty object cached, and so does a
+    // path that names something other than a regular file, which is not read
+    // at all (see vorn::LoadableFile); asking for a
     // path under a type other than the one it was first asked for throws
     // boost::bad_any_cast and leaves the entry as it was.
     template <typename T>
@@ -38,6 +42,7 @@ T& Resources::get(const std::string& path)
     const auto inserted = cache.emplace(path, T{}).first;
     T& object = boost::any_cast<T&>(inserted->second);
     // Loaded in place: a copy would lose the shares that the cache must own.
-    object.loadFromFile(path);
+    if (vorn::LoadableFile::admits(path))
+        object.loadFromFile(path);
     return object;
 }

@@ -31,6 +31,7 @@ const char* const usage = R"(usage: e2e_probe COMMAND ARGS...
   find CAPTURE ASSET ASSET_FROM ASSET_SECONDS FROM TO [MIN_GAIN]   ncc= at= gain=
   onsets CAPTURE ASSET ASSET_SECONDS FROM TO THRESHOLD   onsets=T... (seconds)
   duration SOUND                                seconds=
+  level SOUND FROM SECONDS                      db= (root mean square, dB of full scale)
   close WINDOW_ID                               sends WM_DELETE_WINDOW
 )";
 
@@ -135,6 +136,13 @@ int run(const std::string& command, const Args& args) {
     } else if (command == "duration") {
         args.expect(1, command);
         std::cout << "seconds=" << Sound::fromAsset(args.text(0), 44100).seconds() << "\n";
+    } else if (command == "level") {
+        args.expect(3, command);
+        const double from = args.real(1);
+        const double seconds = args.real(2);
+        const Sound sound = Sound::fromAsset(args.text(0), 44100);
+        // Half a sample more, so that rounding cannot leave the one window out.
+        std::cout << "db=" << sound.loudness(from, from + seconds + 0.5 / sound.rate(), seconds).maxDb << "\n";
     } else if (command == "close") {
         args.expect(1, command);
         WindowCloser::close(std::stoul(args.text(0), nullptr, 0));

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The balance of the game's sounds as a player hears it, in the captured audio of
+# a real game: the engine's rumble, while Up is held, within 12 dB of the music,
+# and each shot at least 6 dB above the music in the 50 ms after its press.
+#
+# Each level is that of the asset over the stretch heard, plus the gain at which
+# the capture holds it (found by correlation, which the other sounds playing at
+# once do not fool). The sounds are looked for over the whole game rather than
+# at the moments of the presses: on a busy machine the capture may fall seconds
+# behind the clock. Nothing but Up plays the engine; enemies fire the same shot
+# at the same volume as the player, so every shot heard counts.
+source "$(dirname "$0")/lib.sh"
+
+shot=$QUILLMERE_ASSETS/sounds/shoot_sound.wav
+thruster=$QUILLMERE_ASSETS/sounds/thruster3.ogg
+music=$QUILLMERE_ASSETS/music/get_fire.ogg
+capture=$run_dir/audio.wav
+
+# decibels GAIN: the gain in dB.
+decibels() { awk -v g="$1" 'BEGIN { if (g <= 0) print -1000; else print 20 * log(g) / log(10) }'; }
+# level SOUND FROM SECONDS: root mean square level of the asset over that stretch, dB of full scale.
+level() { probe_value db "$("$E2E_PROBE" level "$1" "$2" "$3")"; }
+# music_at TIME: where in the music the capture is at TIME, the music looping.
+music_seconds=$(probe_value seconds "$("$E2E_PROBE" duration "$music")")
+music_at() { awk -v t="$1" -v s="$music_start" -v d="$music_seconds" 'BEGIN { x = t - s; print x - d * int(x / d) }'; }
+
+start_display
+link_assets
+start_game
+wait_window
+check_title_and_size
+read -r button_w button_h < <(picture_size "$QUILLMERE_ASSETS/graphics/mainmenu_playbutton_inactive.png")
+expected_title "$run_dir/expected-title.png" inactive
+pointer_to 50 50
+wait_for_screen title "$run_dir/expected-title.png" 0 0 800 600 0.97
+pointer_to $((button_x + button_w / 2)) $((button_y + button_h / 2))
+calibrate_audio_clock
+start_time=$(audio_at)
+click 1
+wait_for_change game "$run_dir/expected-title.png" 0.5
+pointer_to 1000 700
+
+# The music alone for its first seconds gives the gain at which the game plays it.
+while is_below "$(minus "$(audio_at)" "$start_time")" "$(plus 3.5 "$(scaled 2)")"; do
+    expect_alive "while the music plays"
+    sleep 0.2
+done
+out=$("$E2E_PROBE" find "$capture" "$music" 0 3 "$(plus "$start_time" -0.2)" "$(plus "$start_time" "$(scaled 5)")")
+music_start=$(probe_value at "$out")
+music_gain=$(probe_value gain "$out")
+log "music starts at $music_start s (correlation $(probe_value ncc "$out"), gain $music_gain)"
+# Enemy fire, which stands out over the music, may sound at once and lower the correlation;
+# stretches without this music correlate below 0.1.
+is_at_least "$(probe_value ncc "$out")" 0.25 || fail "the game music does not start when the game starts"
+
+# The engine, held on for two seconds while the ship circles.
+key_down Up
+key_down Right
+sleep 2.2
+key_up Right
+key_up Up
+sleep 0.5
+expect_alive "after the flight"
+
+presses=5
+for i in $(seq $presses); do
+    tap space
+    sleep 0.5
+done
+sleep "$(plus 0.5 "$(scaled 0.3)")"
+alt_f4
+wait_exit
+check_log 2
+
+music_db=$(decibels "$music_gain")
+
+# The engine from a quarter second after the press, for a second and a half.
+out=$("$E2E_PROBE" find "$capture" "$thruster" 0.25 1.5 "$music_start" 100000)
+thruster_at=$(probe_value at "$out")
+thruster_ncc=$(probe_value ncc "$out")
+thruster_level=$(plus "$(level "$thruster" 0.25 1.5)" "$(decibels "$(probe_value gain "$out")")")
+music_level=$(plus "$(level "$music" "$(music_at "$thruster_at")" 1.5)" "$music_db")
+thruster_margin=$(minus "$thruster_level" "$music_level")
+log "engine heard at $thruster_at s (correlation $thruster_ncc): $thruster_level dBFS against the music's $music_level dBFS, $thruster_margin dB"
+is_at_least "$thruster_ncc" 0.2 || fail "the engine is not heard while Up is held (correlation $thruster_ncc)"
+is_at_least "$thruster_margin" -12 || fail "the engine plays $thruster_margin dB against the music, more than 12 dB below it"
+
+# Each shot's first 50 ms against the music over the same 50 ms, from the engine on.
+out=$("$E2E_PROBE" onsets "$capture" "$shot" 0.2 "$thruster_at" 100000 0.3) || fail "cannot search the captured audio"
+read -r -a onsets <<<"$(probe_value onsets "$out")"
+log "shots heard at ${onsets[*]} s"
+[ ${#onsets[@]} -ge $presses ] || fail "${#onsets[@]} shots heard after $presses presses of Space"
+shot_start_level=$(level "$shot" 0 0.05)
+margins=()
+for onset in "${onsets[@]}"; do
+    out=$("$E2E_PROBE" find "$capture" "$shot" 0 0.05 "$(plus "$onset" -0.003)" "$(plus "$onset" 0.003)")
+    shot_level=$(plus "$shot_start_level" "$(decibels "$(probe_value gain "$out")")")
+    music_level=$(plus "$(level "$music" "$(music_at "$onset")" 0.05)" "$music_db")
+    margins+=("$(minus "$shot_level" "$music_level")")
+done
+log "each shot's first 50 ms against the music: ${margins[*]} dB"
+for margin in "${margins[@]}"; do
+    is_at_least "$margin" 6 || fail "a shot stands out only $margin dB above the music (margins: ${margins[*]} dB)"
+done
+finish
