@@ -1,6 +1,6 @@
 // Runs the benchmarks (repetitions of different benchmarks interleaved at random, so that a busy
 // spell of the machine does not land on one contender only), then prints the medians as a table
-// and the five figures by which runs are compared, one per line at the very end.
+// and the figures by which runs are compared, one per line at the very end.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -152,7 +152,7 @@ void printFigures(const MedianCollector& medians) {
         }
     }
 
-    // Said before the five figures, which end the output.
+    // Said before the figures, which end the output.
     if (opening && inView && with10k) {
         std::printf("(the 10,000-bullet scene against the opening scene itself, its 100 bullets in view included: %+.3f ms)\n",
                     *with10k - *opening);
@@ -166,6 +166,27 @@ void printFigures(const MedianCollector& medians) {
     printFigure("bullets_100k_ms", with100k);
     printFigure("scaling_exponent", logSlope(scaling));
     printFigure("engine_vs_batch", engine && batch ? std::optional(*engine / *batch) : std::nullopt);
+
+    // The engine's own share of the 100,000-bullet frame, without the flip, against the plain
+    // loop over as many separately allocated objects.
+    std::optional<double> engine100k;
+    if (const auto median = medians.find("BM_Universe/bullets:100000"); median && median->counters.contains("update_ms")) {
+        const auto& parts = median->counters;
+        engine100k = parts.at("input_ms") + parts.at("update_ms") + parts.at("draw_ms");
+    }
+    const auto floor100k = frameMs(medians, "BM_Floor/objects:100000");
+    printFigure("engine_100k_ms", engine100k);
+    printFigure("engine_vs_floor_100k",
+                engine100k && floor100k ? std::optional(*engine100k / *floor100k) : std::nullopt);
+    const auto memory = medians.find("BM_BulletMemory/bullets:100000");
+    const auto counter = [&memory](const char* name) -> std::optional<double> {
+        if (!memory || !memory->counters.contains(name)) {
+            return std::nullopt;
+        }
+        return memory->counters.at(name);
+    };
+    printFigure("bytes_per_bullet", counter("heap_per_bullet"));
+    printFigure("resident_bytes_per_bullet", counter("resident_per_bullet"));
 }
 
 } // namespace

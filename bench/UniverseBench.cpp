@@ -9,7 +9,11 @@
 
 #include <Vorn/Graphics/Image.hpp>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <random>
 #include <string>
@@ -74,6 +78,43 @@ void BM_UniverseUnculled(benchmark::State& state) {
     vorn::Image::setCulling(true);
 }
 
+// Heap bytes in use, and resident bytes, of the whole process.
+double heapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    double size = 0.0;
+    double resident = 0.0;
+    statm >> size >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// What 100,000 bullets add to the Universe in heap and resident memory, once they have been
+// updated and drawn for a few frames. Memory freed by earlier benchmarks is handed back first, so
+// that the bullets' pages are new ones.
+void BM_BulletMemory(benchmark::State& state) {
+    const auto universe = bench::enterWorld<Universe>();
+    for (int i = 0; i < warmUpFrames; ++i) {
+        bench::frame();
+    }
+    const auto bullets = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double heap = heapBytes();
+        const double resident = residentBytes();
+        addBullets(*universe, static_cast<int>(state.range(0)));
+        Bullet::shotPlayer().stopAll();
+        for (int i = 0; i < warmUpFrames; ++i) {
+            bench::frame();
+        }
+        state.counters["heap_per_bullet"] = (heapBytes() - heap) / bullets;
+        state.counters["resident_per_bullet"] = (residentBytes() - resident) / bullets;
+    }
+}
+
 // The off-screen figure is the difference of two scenes' frames, most of each being the same
 // flip, which a busy machine makes vary by a millisecond or two: fifteen runs of each scene,
 // interleaved with the others, keep the medians and their difference steady.
@@ -84,4 +125,5 @@ void frames(benchmark::internal::Benchmark* benchmark) {
 } // namespace
 
 BENCHMARK(BM_Universe)->Apply(frames)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_BulletMemory)->ArgName("bullets")->Arg(100000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UniverseUnculled)->Apply(frames)->Arg(100)->Arg(10000);

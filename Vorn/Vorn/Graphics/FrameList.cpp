@@ -139,6 +139,8 @@ observing_ptr<const FrameList::Animation> FrameList::getSelected() const { retur
 
 Vector<float> FrameList::getSize() const { return image_.getSize(); }
 
+bool FrameList::drawsThroughSpriteBatch() const { return true; }
+
 void FrameList::draw(const Transform& parent, const Camera& camera)
 {
     refresh();

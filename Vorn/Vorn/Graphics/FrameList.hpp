@@ -70,6 +70,7 @@ public:
 
     Vector<float> getSize() const override;
     void draw(const Transform& parent, const Camera& camera) override;
+    bool drawsThroughSpriteBatch() const override;
 
     // The frame list's place lives in its image, which is what gets drawn.
     Vector<float> getPos() const override;

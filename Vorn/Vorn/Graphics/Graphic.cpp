@@ -26,6 +26,8 @@ void Graphic::setRelativeToParent(bool relative) { relativeToParent_ = relative;
 
 bool Graphic::isRelativeToParent() const { return relativeToParent_; }
 
+bool Graphic::drawsThroughSpriteBatch() const { return false; }
+
 void Graphic::setVisible(bool visible) { visible_ = visible; }
 
 bool Graphic::isVisible() const { return visible_; }

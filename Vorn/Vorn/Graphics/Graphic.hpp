@@ -28,6 +28,10 @@ public:
     virtual Vector<float> getSize() const = 0;
     // Draws on the game window; visibility is the owner's business, not this one's.
     virtual void draw(const Transform& parent, const Camera& camera) = 0;
+    // True for a graphic whose draw hands its sprites to the SpriteBatch; false (the default)
+    // for one that draws straight to the window, before which the batch is flushed so that what
+    // was gathered earlier lies beneath it.
+    virtual bool drawsThroughSpriteBatch() const;
 
     void setVisible(bool visible);
     bool isVisible() const;

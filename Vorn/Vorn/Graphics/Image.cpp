@@ -140,34 +140,29 @@ void Image::load(std::string path) {
 void Image::loadFromFile(std::string path) { load(std::move(path)); }
 
 Vector<float> Image::getSize() const {
-    const sf::FloatRect bounds = placedSprite().getGlobalBounds();
+    // The sprite's own bounds, a rectangle of the clip's size at the origin, as placed.
+    sf::Transformable placed;
+    apply(placement_, placed);
+    const sf::FloatRect bounds = placed.getTransform().transformRect(sf::FloatRect(0.0f, 0.0f, clipSize_.x, clipSize_.y));
     return {bounds.width, bounds.height};
 }
 
+bool Image::drawsThroughSpriteBatch() const { return true; }
+
 void Image::draw(const Transform& parent, const Camera& camera) {
-    // The transform is taken even when nothing is drawn: the size reports the last one.
-    const Placement placement = place(this, parent.pos, parent.rotation, camera);
+    // The placement is taken even when nothing is drawn: the size reports the last one.
+    placement_ = place(this, parent.pos, parent.rotation, camera);
     const auto& window = Game::window();
-    if (window && culling_ && farOffScreen(window->SFMLWindow(), placement, clipSize_)) {
-        unapplied_ = placement;
+    if (window && culling_ && farOffScreen(window->SFMLWindow(), placement_, clipSize_)) {
         return;
     }
-    unapplied_.reset();
-    apply(placement, sprite_);
+    apply(placement_, sprite_);
     if (window) {
         sf::RenderWindow& target = window->SFMLWindow();
         if ((!culling_ || mayShowOn(target, sprite_)) && !SpriteBatch::add(target, sprite_)) {
             target.draw(sprite_);
         }
     }
-}
-
-const sf::Sprite& Image::placedSprite() const {
-    if (unapplied_) {
-        apply(*unapplied_, sprite_);
-        unapplied_.reset();
-    }
-    return sprite_;
 }
 
 void Image::rememberClipSize() {
@@ -232,9 +227,7 @@ Vector<unsigned int> Image::getTextureSize() const {
 
 void Image::setSize(Vector<float> size) {
     const Rect<unsigned int> clip = getClip();
-    // After the scale of the last draw, which this one replaces.
-    placedSprite();
-    sprite_.setScale(size.x / static_cast<float>(clip.w), size.y / static_cast<float>(clip.h));
+    placement_.scale = {size.x / static_cast<float>(clip.w), size.y / static_cast<float>(clip.h)};
 }
 
 void Image::makeUnique() {

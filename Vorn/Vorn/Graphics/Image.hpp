@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace vorn {
@@ -35,10 +34,12 @@ public:
     // The name under which the resource cache loads every kind of resource.
     void loadFromFile(std::string path);
 
+    // The size on the window where the last draw (or setSize) placed the clip.
     Vector<float> getSize() const override;
-    // Writes the transform, then hands the sprite to the window unless it lies wholly outside
+    // Records the placement, then hands the sprite to the window unless it lies wholly outside
     // what the window shows (and culling is on); while a world draws, through its sprite batch.
     void draw(const Transform& parent, const Camera& camera) override;
+    bool drawsThroughSpriteBatch() const override;
 
     // Culling of off-screen images, on by default, changes no pixel; it can be switched off to
     // compare or time the drawing with and without it.
@@ -56,7 +57,7 @@ public:
     // (0, 0) for an image that never loaded a picture.
     virtual Vector<unsigned> getTextureSize() const;
 
-    // Scales the sprite so that its clip spans `size`; the next draw replaces that scale.
+    // Scales the placement so that the clip spans `size`; the next draw replaces that scale.
     void setSize(Vector<float> size);
 
     // Gives this image its own pixels and texture, keeping its clip.
@@ -72,20 +73,18 @@ private:
     void checkPixel(Vector<unsigned> pos, const char* operation) const;
     void uploadPixels();
 
-    // The sprite with the placement of the last draw written into it.
-    const sf::Sprite& placedSprite() const;
     void rememberClipSize();
 
     static bool culling_;
 
     bool loaded_ = false;
-    // The placement of the last draw when it found the picture far off the screen; the sprite
-    // takes it when it is next read or changed, so that such a draw touches no more of the
-    // image than these few bytes. Both are caches of what the last draw decided, hence mutable.
-    mutable std::optional<Placement> unapplied_;
-    // The size of the sprite's clip, kept here for the same reason.
+    // Where the last draw placed the image on the window. The sprite holds the picture and the
+    // clip only: it takes the placement just before it is handed to SFML, so that a draw that
+    // finds the picture far off the screen writes no more than these few bytes.
+    Placement placement_{{0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, {0.0f, 0.0f}};
+    // The size of the sprite's clip, kept beside the placement for the same reason.
     Vector<float> clipSize_;
-    mutable sf::Sprite sprite_;
+    sf::Sprite sprite_;
     std::shared_ptr<sf::Image> pixels_;
     std::shared_ptr<sf::Texture> texture_;
 };

@@ -2,8 +2,8 @@
 // call, while a world draws its entities. The quads keep their drawing order and get exactly the
 // corner positions that SFML itself would have computed for each sprite, so nothing on the
 // screen changes; only the number of draw calls does. Anything drawn to the window by other
-// means while a world draws must flush the batch first: the entities do so for every graphic
-// that is not an image or a frame list.
+// means while a world draws must flush the batch first: the entities do so before every graphic
+// that does not draw through the batch (Graphic::drawsThroughSpriteBatch).
 #pragma once
 
 #include <SFML/Graphics/Vertex.hpp>

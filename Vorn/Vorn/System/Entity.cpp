@@ -1,11 +1,9 @@
 #include <Vorn/System/Entity.hpp>
 
-#include <Vorn/Graphics/FrameList.hpp>
 #include <Vorn/Graphics/Image.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Game.hpp>
-#include <Vorn/System/TypeIndex.hpp>
 #include <Vorn/System/Window.hpp>
 #include <Vorn/System/World.hpp>
 
@@ -15,7 +13,6 @@
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
-#include <typeinfo>
 
 namespace vorn {
 
@@ -38,10 +35,8 @@ void Entity::draw(const Camera& camera) {
         if (!graphic->isVisible()) {
             continue;
         }
-        // Only plain images and frame lists draw through the sprite batch; anything else draws
-        // straight to the window, so what was gathered before it must be drawn first.
-        const std::type_info& type = typeid(*graphic);
-        if (type != typeid(Image) && type != typeid(FrameList)) {
+        // What was gathered before a graphic that draws straight to the window goes beneath it.
+        if (!graphic->drawsThroughSpriteBatch()) {
             SpriteBatch::flush();
         }
         graphic->draw(getTransform(), camera);
@@ -93,19 +88,12 @@ void Entity::setHitbox(Rect<double> hitbox) {
     boxChanged();
 }
 
-void Entity::setPos(Vector<float> pos) {
-    Transformable::setPos(pos);
-    boxChanged();
-}
-
-void Entity::setTransform(const Transform& transform) {
-    Transformable::setTransform(transform);
-    boxChanged();
-}
+void Entity::positionChanged() { boxChanged(); }
 
 void Entity::boxChanged() {
-    if (world_ && boxSlot_ != TypeIndex::noSlot) {
-        world_->typeIndex_.boxChanged(*this);
+    // Only a listed entity holds a proxy.
+    if (world_ && proxy_ != BroadPhase::nullProxy) {
+        world_->boxChanged(*this);
     }
 }
 
@@ -147,14 +135,18 @@ int Entity::getLayer() const { return layer_; }
 void Entity::setLayer(int layer) {
     if (layer != layer_) {
         layer_ = layer;
-        ++layerChanges_;
+        if (world_) {
+            world_->layerChanged();
+        }
     }
 }
 
 void Entity::remove() {
     if (!removed_) {
         removed_ = true;
-        ++removalMarks_;
+        if (world_) {
+            world_->removalMarked();
+        }
     }
 }
 
@@ -173,22 +165,10 @@ void Entity::addType(std::string type) {
     typesChanged();
 }
 
-std::uint64_t Entity::typeChanges_ = 0;
-
-std::uint64_t Entity::typeChanges() { return typeChanges_; }
-
-std::uint64_t Entity::removalMarks_ = 0;
-
-std::uint64_t Entity::removalMarks() { return removalMarks_; }
-
-std::uint64_t Entity::layerChanges_ = 0;
-
-std::uint64_t Entity::layerChanges() { return layerChanges_; }
-
 void Entity::typesChanged() {
-    // Only an entity with a world can be in a world's index; made ones get their names first.
+    // Made entities get their names before they have a world.
     if (world_) {
-        ++typeChanges_;
+        world_->typesChanged();
     }
 }
 
@@ -231,12 +211,12 @@ std::vector<observing_ptr<Entity>> Entity::collide(std::vector<std::string> type
 std::vector<observing_ptr<Entity>> Entity::collide(const std::string& type) {
     const observing_ptr<World> world = getWorld();
     const auto& list = world->getEntities();
-    // The world's index holds, in list order, exactly the entities that the walk would keep.
-    TypeIndex* const index = world->indexOf(list);
-    if (!index) {
+    // The world's broad phase finds, in list order, exactly the entities that the walk would keep,
+    // of its own list; a derived world may hand out another.
+    if (!world->ownsList(list)) {
         return collideByWalk(list, {type});
     }
-    return index->touching(list, *this, type);
+    return world->touching(*this, type);
 }
 
 std::vector<observing_ptr<Entity>> Entity::collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
@@ -266,6 +246,8 @@ std::vector<observing_ptr<Entity>> Entity::collideByWalk(const std::vector<std::
     }
     return hits;
 }
+
+BroadPhase::ProxyId Entity::getProxy() const { return proxy_; }
 
 observing_ptr<EventHandler::Connection> Entity::connect(std::function<bool()> condition,
                                                         std::function<void()> effect) {

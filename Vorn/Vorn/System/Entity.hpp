@@ -1,18 +1,19 @@
 // Base of every object that lives in a world: a transformable with a hit box, type names, a
 // drawing layer and a removal mark, owning what it draws and its event registrations. It
 // answers collision queries against the other entities of its world and moves pixel by pixel.
+// It tells its world whenever its box, type names, layer or removal mark change; of the world's
+// broad phase it holds only the key of its proxy.
 #pragma once
 
 #include <Vorn/Graphics/Graphic.hpp>
+#include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/EventHandler.hpp>
 #include <Vorn/System/Rect.hpp>
 #include <Vorn/System/Transformable.hpp>
 #include <Vorn/System/Vector.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
-#include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -22,7 +23,6 @@
 namespace vorn {
 
 class Camera;
-class TypeIndex;
 class World;
 
 class Entity : public Transformable {
@@ -44,9 +44,6 @@ public:
     virtual bool moveBy(Vector<float> displacement, std::function<bool()> stop);
     virtual void moveBy(Vector<float> displacement);
     virtual void setHitbox(Rect<double> hitbox);
-    // The position changes are passed on to the world's collision index as well.
-    void setPos(Vector<float> pos) override;
-    void setTransform(const Transform& transform) override;
     virtual void onAdded();
     virtual void onRemoved();
     // Window-space tests of the first graphic's rectangle at the entity's position.
@@ -86,37 +83,29 @@ public:
     observing_ptr<EventHandler::Connection> connect(std::function<bool()> condition,
                                                     std::function<void()> effect);
 
+    // The key of this entity's proxy in its world's broad phase (BroadPhase::nullProxy when the
+    // entity is in no world's list).
+    BroadPhase::ProxyId getProxy() const;
+
+protected:
+    void positionChanged() override;
+
 private:
-    friend class TypeIndex;
     friend class World;
 
-    // Tells the world's collision index where this entity's hit box now lies.
+    // Tells the world where this entity's hit box now lies.
     void boxChanged();
 
     // An entity whose hit box was never set takes the size of its first graphic.
     void fitHitboxTo(const Graphic& firstGraphic);
-    // The walk of the whole list that collide() makes when the world's index can't answer.
+    // The walk of the whole list that collide() makes when the world's broad phase can't answer.
     std::vector<observing_ptr<Entity>> collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
                                                      const std::vector<std::string>& types);
-    // Counts the changes of type names made by entities that had a world, so that the worlds'
-    // type indexes know when to rebuild.
-    static std::uint64_t typeChanges();
     void typesChanged();
-    // Counts of the removal marks and the changes of layer made by any entity, so that the
-    // worlds know when a list they found in order may have fallen out of it.
-    static std::uint64_t removalMarks();
-    static std::uint64_t layerChanges();
-
-    static std::uint64_t typeChanges_;
-    static std::uint64_t removalMarks_;
-    static std::uint64_t layerChanges_;
 
     Rect<double> hitbox_{0.0, 0.0, 0.0, 0.0};
-    // Set for an entity whose every change of position passes through setPos or setTransform
-    // of this class and whose getPos reads that position (see reportsOwnMoves): the collision
-    // index keeps its hit box in its own table, at boxSlot_, instead of reading it at each query.
-    bool reportsMoves_ = false;
-    std::uint32_t boxSlot_ = std::numeric_limits<std::uint32_t>::max();
+    // Handed out and taken back by the world only.
+    BroadPhase::ProxyId proxy_ = BroadPhase::nullProxy;
     int layer_ = 0;
     bool removed_ = false;
     observing_ptr<World> world_;
@@ -125,15 +114,15 @@ private:
     std::vector<std::unique_ptr<EventHandler::Connection>> connections_;
 };
 
-// True when T reads and writes its position only as Entity does, so that every move it makes
-// reaches Entity::setPos or Entity::setTransform. A class that redeclares one of them may keep
-// its position elsewhere. (A class that writes the protected transform_ itself must redeclare
-// getPos too, or call setPos instead.)
+// The one way an entity can move without telling its world: a class that reads its position
+// from somewhere else than the transform (redeclares getPos). Every write of the transform
+// passes through Transformable, which tells the entity, and the hit box is the entity's own;
+// but a getPos of a derived class may change its answer with nothing written at all. The world
+// keeps the boxes of the entities it makes of other classes, and reads the boxes of these (and
+// of every entity it did not make, whose class it does not know) at each query that may find
+// them.
 template <typename T>
-inline constexpr bool reportsOwnMoves =
-    std::is_same_v<decltype(&T::getPos), decltype(&Transformable::getPos)> &&
-    std::is_same_v<decltype(&T::setPos), decltype(&Entity::setPos)> &&
-    std::is_same_v<decltype(&T::setTransform), decltype(&Entity::setTransform)>;
+inline constexpr bool movesUntold = !std::is_same_v<decltype(&T::getPos), decltype(&Transformable::getPos)>;
 
 template <typename T, typename... Args>
 observing_ptr<T> Entity::makeGraphic(Args&&... args) {

@@ -4,23 +4,24 @@
 
 namespace vorn {
 
-std::size_t ListCheck::unchanged(const List& list, std::uint64_t changes) const {
-    if (changes != changes_ || entries_.size() > list.size()) {
-        return 0;
-    }
-    const bool same = std::equal(entries_.begin(), entries_.end(), list.begin(),
-                                 [](const Entity* recorded, const std::unique_ptr<Entity>& listed) {
-                                     return recorded == listed.get();
-                                 });
-    return same ? entries_.size() : 0;
+bool ListCheck::matches(const List& list) const {
+    return std::equal(entries_.begin(), entries_.end(), list.begin(), list.end(),
+                      [](const Entity* left, const std::unique_ptr<Entity>& listed) { return left == listed.get(); });
 }
 
-void ListCheck::record(const List& list, std::uint64_t changes, std::size_t unchangedCount) {
-    entries_.resize(std::min(unchangedCount, list.size()));
+void ListCheck::appended(const Entity& entity) { entries_.push_back(&entity); }
+
+void ListCheck::erased(std::size_t place) {
+    if (place < entries_.size()) {
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(place));
+    }
+}
+
+void ListCheck::reordered(const List& list, std::size_t firstMoved) {
+    entries_.resize(std::min(firstMoved, list.size()));
     for (std::size_t i = entries_.size(); i < list.size(); ++i) {
         entries_.push_back(list[i].get());
     }
-    changes_ = changes;
 }
 
 } // namespace vorn

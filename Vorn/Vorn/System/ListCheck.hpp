@@ -1,13 +1,13 @@
-// Remembers what a world's entity list held when a pass over it last found it in order (sorted
-// by layer, say, or free of entities marked removed), so that the next pass can skip the entries
-// that are still the same. Entries stay the same as long as nothing but additions at the end
-// changed the list and no entity changed the state the pass looks at, which a count of such
-// changes over all entities tells. Comparing the list with the copy costs a read of its pointers
-// only, where a pass reads every entity.
+// A world's entity list as the world itself last left it. While the list still matches, nothing
+// but the world changed it, and the entities have told the world of every change of their layers
+// and removal marks: the removal pass and the layer sort may trust what they were told. A list
+// that no longer matches was changed behind the world's back (through getEntities()), and those
+// passes look at every entity. Comparing reads the list's pointers only, where the passes read
+// every entity: at 100,000 entities, about 0.15 ms against 1.6 ms for a check of the layer order
+// (one run on the bench machine).
 #pragma once
 
-#include <cstdint>
-#include <limits>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -19,16 +19,15 @@ class ListCheck {
 public:
     using List = std::vector<std::unique_ptr<Entity>>;
 
-    // How many entries at the front of `list` are those of the last record, with `changes` (the
-    // count of changes the pass looks at) as it was then; 0 otherwise.
-    std::size_t unchanged(const List& list, std::uint64_t changes) const;
-    // `list` has been found in order, with `changes` as counted before the pass; its first
-    // `unchangedCount` entries are still those of the last record.
-    void record(const List& list, std::uint64_t changes, std::size_t unchangedCount);
+    bool matches(const List& list) const;
+    // The world appended `entity`, or took out the entry at `place`.
+    void appended(const Entity& entity);
+    void erased(std::size_t place);
+    // The world reordered `list` from `firstMoved` on.
+    void reordered(const List& list, std::size_t firstMoved);
 
 private:
     std::vector<const Entity*> entries_;
-    std::uint64_t changes_ = std::numeric_limits<std::uint64_t>::max();
 };
 
 } // namespace vorn

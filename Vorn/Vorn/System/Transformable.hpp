@@ -1,5 +1,7 @@
 // Base of everything that carries a transform: entities, graphics and cameras. The accessors
 // are virtual so that a derived class may redirect them (an animation forwards to its frames).
+// The transform itself is private: every change of the position passes through setPos or
+// setTransform of this class, which tell the derived class (positionChanged).
 #pragma once
 
 #include <Vorn/System/Transform.hpp>
@@ -28,6 +30,10 @@ public:
     const Transform& getTransform() const { return transform_; }
 
 protected:
+    // Called after every change of the position made here; an entity tells its world.
+    virtual void positionChanged();
+
+private:
     Transform transform_;
 };
 

@@ -41,15 +41,19 @@ void World::draw() {
     const auto byLayer = [](const std::unique_ptr<Entity>& a, const std::unique_ptr<Entity>& b) {
         return a->getLayer() < b->getLayer();
     };
-    const std::uint64_t layerChanges = Entity::layerChanges();
-    const std::size_t inOrder = layerCheck_.unchanged(entities_, layerChanges);
+    // Of a list changed behind the world's back, nothing is known to be in order.
+    const bool asLeft = asLeft_.matches(entities_);
+    if (!asLeft) {
+        broadPhase_.invalidate();
+    }
+    const std::size_t inOrder = asLeft ? sortedFront_ : 0;
     const auto moved = static_cast<std::size_t>(
         sortStablyByTail(entities_.begin(), entities_.end(), byLayer, inOrder) - entities_.begin());
     if (moved != entities_.size()) {
-        typeIndex_.sortByLayer(entities_, moved);
+        broadPhase_.sortByLayer(entities_, moved);
     }
-    // The sort moved nothing in front of `moved`.
-    layerCheck_.record(entities_, layerChanges, std::min(inOrder, moved));
+    asLeft_.reordered(entities_, asLeft ? moved : 0);
+    sortedFront_ = entities_.size();
     // Runs of images that share a texture are drawn with one call each; all is drawn when
     // this returns.
     const SpriteBatch::Scope batch;
@@ -60,7 +64,9 @@ void World::draw() {
 
 std::vector<std::unique_ptr<Entity>>& World::getEntities() { return entities_; }
 
-void World::insertEntity(std::unique_ptr<Entity> entity) {
+void World::insertEntity(std::unique_ptr<Entity> entity) { adopt(std::move(entity), false); }
+
+void World::adopt(std::unique_ptr<Entity> entity, bool keepsBox) {
     if (!entity) {
         throw std::runtime_error("Warning: You can't add a null entity.");
     }
@@ -73,21 +79,23 @@ void World::insertEntity(std::unique_ptr<Entity> entity) {
     }
     entity->setWorld(observing_ptr<World>(this));
     entity->onAdded();
-    entities_.push_back(std::move(entity));
-    typeIndex_.append(*entities_.back(), entities_);
+    append(std::move(entity), keepsBox);
 }
 
 std::unique_ptr<Entity> World::releaseEntity(observing_ptr<Entity> entity) {
+    auto [owner, keptBox] = release(entity);
+    return std::move(owner);
+}
+
+std::pair<std::unique_ptr<Entity>, bool> World::release(observing_ptr<Entity> entity) {
     const auto same = [&entity](const std::unique_ptr<Entity>& owned) { return entity == owned; };
     const auto found = boost::range::find_if(entities_, same);
     if (found == entities_.end()) {
-        return nullptr;
+        return {nullptr, false};
     }
-    std::unique_ptr<Entity> owner = std::move(*found);
-    entities_.erase(found);
-    typeIndex_.erase({owner.get()}, entities_);
-    owner->onRemoved();
-    return owner;
+    auto released = erase(static_cast<std::size_t>(found - entities_.begin()));
+    released.first->onRemoved();
+    return released;
 }
 
 void World::moveEntity(observing_ptr<World> target, observing_ptr<Entity> entity) {
@@ -114,14 +122,52 @@ observing_ptr<EventHandler::Connection> World::connect(std::function<bool()> con
     return observing_ptr<EventHandler::Connection>(connections_.back());
 }
 
-TypeIndex* World::indexOf(const std::vector<std::unique_ptr<Entity>>& list) {
-    return &list == &entities_ ? &typeIndex_ : nullptr;
+void World::validate() const { broadPhase_.validate(entities_); }
+
+void World::boxChanged(const Entity& entity) { broadPhase_.moveProxy(entity.proxy_, entity); }
+
+void World::typesChanged() { broadPhase_.invalidate(); }
+
+void World::layerChanged() { sortedFront_ = 0; }
+
+void World::removalMarked() { ++marks_; }
+
+bool World::ownsList(const std::vector<std::unique_ptr<Entity>>& list) const { return &list == &entities_; }
+
+std::vector<observing_ptr<Entity>> World::touching(const Entity& self, const std::string& type) {
+    const std::vector<BroadPhase::ProxyId> keys = broadPhase_.refresh(entities_);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        entities_[i]->proxy_ = keys[i];
+    }
+    return broadPhase_.query(self, type);
+}
+
+void World::append(std::unique_ptr<Entity> entity, bool keepsBox) {
+    if (entity->isRemoved()) {
+        // Marked before it joined, perhaps in another world: this one's next pass removes it.
+        ++marks_;
+    }
+    entities_.push_back(std::move(entity));
+    Entity& appended = *entities_.back();
+    asLeft_.appended(appended);
+    appended.proxy_ = broadPhase_.createProxy(appended, entities_, keepsBox);
+}
+
+std::pair<std::unique_ptr<Entity>, bool> World::erase(std::size_t place) {
+    std::unique_ptr<Entity> owner = std::move(entities_[place]);
+    entities_.erase(entities_.begin() + static_cast<std::ptrdiff_t>(place));
+    asLeft_.erased(place);
+    if (place < sortedFront_) {
+        --sortedFront_;
+    }
+    const bool keptBox = broadPhase_.destroyProxy(owner->proxy_, *owner, entities_);
+    owner->proxy_ = BroadPhase::nullProxy;
+    return {std::move(owner), keptBox};
 }
 
 void World::addEntities() {
-    for (auto& entity : newEntities_) {
-        entities_.push_back(std::move(entity));
-        typeIndex_.append(*entities_.back(), entities_);
+    for (auto& [entity, keepsBox] : newEntities_) {
+        append(std::move(entity), keepsBox);
     }
     newEntities_.clear();
 }
@@ -131,33 +177,42 @@ void World::moveEntities() {
     while (!toMove_.empty()) {
         const auto [target, entity] = toMove_.back();
         toMove_.pop_back();
-        std::unique_ptr<Entity> owner = releaseEntity(entity);
+        auto [owner, keptBox] = release(entity);
         if (!owner) {
             Game::log << "Entity not found in move operation" << std::endl;
             continue;
         }
-        target->insertEntity(std::move(owner));
+        // The same class moves on, telling its moves as before.
+        target->adopt(std::move(owner), keptBox);
     }
 }
 
 void World::deleteEntities() {
     // The removed are kept alive to the end of the step, so that every onRemoved() still
     // finds the others it may refer to; the list stays whole while onRemoved() runs.
-    // Counted before the pass: an entity marked during it, by an onRemoved(), is found by the next.
-    const std::uint64_t marks = Entity::removalMarks();
-    const std::size_t unmarked = removalCheck_.unchanged(entities_, marks);
+    // A list changed behind the world's back may hold marked entities no one told it of.
+    const bool asLeft = asLeft_.matches(entities_);
+    if (marks_ == 0 && asLeft) {
+        return;
+    }
+    if (!asLeft) {
+        // From here on the world knows the list again, but not its layer order.
+        asLeft_.reordered(entities_, 0);
+        sortedFront_ = 0;
+        broadPhase_.invalidate();
+    }
+    // Counted afresh from here: an entity marked during the pass, by an onRemoved(), is found by
+    // this pass if it comes later in the list, by the next otherwise.
+    marks_ = 0;
     std::vector<std::unique_ptr<Entity>> removed;
-    for (std::size_t i = unmarked; i < entities_.size();) {
+    for (std::size_t i = 0; i < entities_.size();) {
         if (!entities_[i]->isRemoved()) {
             ++i;
             continue;
         }
         entities_[i]->onRemoved();
-        removed.push_back(std::move(entities_[i]));
-        entities_.erase(entities_.begin() + static_cast<std::ptrdiff_t>(i));
-        typeIndex_.erase({removed.back().get()}, entities_);
+        removed.push_back(erase(i).first);
     }
-    removalCheck_.record(entities_, marks, removed.empty() ? unmarked : 0);
 }
 
 } // namespace vorn

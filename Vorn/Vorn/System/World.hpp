@@ -1,13 +1,16 @@
 // A scene: owns its entities, updates them once a frame and draws them in layer order through
 // its camera. Entities ask for additions, moves and removals while the list is walked; the
 // world applies them (additions, then moves, then removals) only after every entity updated.
+// Its broad phase answers the entities' collision queries; the entities tell the world when
+// their boxes, type names, layers or removal marks change, so that it passes over its list only
+// when something changed.
 #pragma once
 
+#include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/EventHandler.hpp>
 #include <Vorn/System/ListCheck.hpp>
-#include <Vorn/System/TypeIndex.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
 #include <functional>
@@ -31,14 +34,14 @@ public:
     virtual ~World();
 
     // Builds an entity in this world and calls its onAdded() at once; it joins the list at
-    // the next addition step, so it is drawn in that frame and updated from the next one. If
-    // T keeps its position as Entity does (reportsOwnMoves), the collision index keeps its hit
-    // box up to date instead of reading it at each query.
+    // the next addition step, so it is drawn in that frame and updated from the next one. Unless
+    // T moves without telling (movesUntold), the broad phase keeps its hit box instead of
+    // reading it at each query.
     template <typename T, typename... Args>
     observing_ptr<T> makeEntity(Args&&... args);
     // Adds at once; not for use while the entity list is walked. An entity that was not made by
-    // a world's makeEntity is read afresh at every collision query, since nothing tells how its
-    // class keeps its position.
+    // a world's makeEntity is read afresh at every collision query that may find it, since
+    // nothing tells how its class keeps its position.
     void insertEntity(std::unique_ptr<Entity> entity);
     // Takes the entity out at once (after its onRemoved()); null if it is not in the list.
     std::unique_ptr<Entity> releaseEntity(observing_ptr<Entity> entity);
@@ -48,39 +51,63 @@ public:
     observing_ptr<EventHandler::Connection> connect(std::function<bool()> condition,
                                                     std::function<void()> effect);
 
+    // Throws std::logic_error naming the first broken invariant of the broad phase.
+    void validate() const;
+
     EventHandler eventHandler;
     Camera camera;
 
 private:
     friend class Entity;
 
-    // For the collision query: the index of `list`; null when `list` is not this world's own
-    // list (a derived world may hand out another).
-    TypeIndex* indexOf(const std::vector<std::unique_ptr<Entity>>& list);
+    // What entities tell their world.
+    void boxChanged(const Entity& entity);
+    void typesChanged();
+    void layerChanged();
+    void removalMarked();
+
+    // Whether `list` is this world's own (a derived world may hand out another).
+    bool ownsList(const std::vector<std::unique_ptr<Entity>>& list) const;
+    // The collision query of `self` for `type`, answered by the broad phase.
+    std::vector<observing_ptr<Entity>> touching(const Entity& self, const std::string& type);
+    // insertEntity, with a proxy that keeps the entity's box when `keepsBox`.
+    void adopt(std::unique_ptr<Entity> entity, bool keepsBox);
+    // Appends at once, with a proxy that keeps the entity's box when `keepsBox`.
+    void append(std::unique_ptr<Entity> entity, bool keepsBox);
+    // Takes the entry at `place` out of the list and its proxy out of the broad phase; returns
+    // the entity and whether its proxy kept its box.
+    std::pair<std::unique_ptr<Entity>, bool> erase(std::size_t place);
+    std::pair<std::unique_ptr<Entity>, bool> release(observing_ptr<Entity> entity);
     void addEntities();
     void moveEntities();
     void deleteEntities();
 
+    // Holds a proxy for every entry of entities_ that the world put there. Declared first, so
+    // that entities still find it while they are destroyed.
+    BroadPhase broadPhase_;
+    // Removal marks made since the last removal pass began.
+    std::size_t marks_ = 0;
+    // How many entries at the front of the list are known to be in layer order: all of them after
+    // a draw, until an entity changes its layer.
+    std::size_t sortedFront_ = 0;
+    // Whether the list was changed behind the world's back, in which case neither of the above
+    // tells anything.
+    ListCheck asLeft_;
     bool updating_ = false;
     std::vector<std::pair<observing_ptr<World>, observing_ptr<Entity>>> toMove_;
-    std::vector<std::unique_ptr<Entity>> newEntities_;
+    // Made by makeEntity, with whether the broad phase may keep their boxes.
+    std::vector<std::pair<std::unique_ptr<Entity>, bool>> newEntities_;
     std::vector<std::unique_ptr<EventHandler::Connection>> connections_;
-    // Kept in step with entities_ by every change the world makes to it.
-    TypeIndex typeIndex_;
-    // The list as last found free of marked entities, and as last found in layer order.
-    ListCheck removalCheck_;
-    ListCheck layerCheck_;
     std::vector<std::unique_ptr<Entity>> entities_;
 };
 
 template <typename T, typename... Args>
 observing_ptr<T> World::makeEntity(Args&&... args) {
     auto entity = std::make_unique<T>(std::forward<Args>(args)...);
-    entity->reportsMoves_ = reportsOwnMoves<T>;
     entity->setWorld(observing_ptr<World>(this));
     entity->onAdded();
     observing_ptr<T> observer(entity);
-    newEntities_.push_back(std::move(entity));
+    newEntities_.emplace_back(std::move(entity), !movesUntold<T>);
     return observer;
 }
 

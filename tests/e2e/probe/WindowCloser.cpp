@@ -2,18 +2,6 @@
 
 #include <stdexcept>
 
-#ifdef E2E_NO_X11
-
-namespace e2e {
-
-void WindowCloser::close(unsigned long) {
-    throw std::runtime_error("e2e_probe was built without the Xlib headers (install libx11-dev)");
-}
-
-}  // namespace e2e
-
-#else
-
 #include <X11/Xlib.h>
 
 #include <memory>
@@ -80,5 +68,3 @@ void WindowCloser::close(unsigned long window) {
 }
 
 }  // namespace e2e
-
-#endif

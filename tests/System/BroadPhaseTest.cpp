@@ -1,11 +1,12 @@
-// The collision query answers from the world's index of entities by type name, which also keeps
-// the hit boxes of the entities that report their own moves. Whatever the world does to its list
-// (additions, removals, moves, sorting by layer, changes of type names, even changes made
+// The collision query answers from the world's broad phase, which groups the entities by type name
+// and keeps the hit boxes of the entities that tell their moves. Whatever the world does to its
+// list (additions, removals, moves, sorting by layer, changes of type names, even changes made
 // straight through getEntities()) and however the entities move (each way of changing a
 // position or a hit box, and a class that keeps its position its own way), every query must
-// give exactly what a walk of the whole list gives: the same entities in the same order.
+// give exactly what a walk of the whole list gives: the same entities in the same order, and the
+// broad phase must pass its own check of its invariants.
 #include <Vorn/System/Entity.hpp>
-#include <Vorn/System/TypeIndex.hpp>
+#include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/World.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
@@ -16,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,7 +88,7 @@ private:
     vorn::Vector<float> drift_;
 };
 
-class TypeIndexTest : public testing::Test {
+class BroadPhaseTest : public testing::Test {
 protected:
     std::mt19937 rng{20240611};
 
@@ -140,10 +142,11 @@ protected:
                 }
             }
         }
+        ASSERT_NO_THROW(world.validate()) << when;
     }
 };
 
-TEST_F(TypeIndexTest, QueriesMatchTheWalkThroughEveryChangeOfTheList) {
+TEST_F(BroadPhaseTest, QueriesMatchTheWalkThroughEveryChangeOfTheList) {
     vorn::World world;
     vorn::World other;
     for (int i = 0; i < 150; ++i) {
@@ -239,7 +242,7 @@ TEST_F(TypeIndexTest, QueriesMatchTheWalkThroughEveryChangeOfTheList) {
     expectQueriesMatchWalk(other, "in the world that received moves");
 }
 
-TEST_F(TypeIndexTest, ReleasedAndReinsertedEntitiesAreFoundAtTheirNewPlace) {
+TEST_F(BroadPhaseTest, ReleasedAndReinsertedEntitiesAreFoundAtTheirNewPlace) {
     vorn::World world;
     std::vector<vorn::observing_ptr<Actor>> actors;
     for (int i = 0; i < 5; ++i) {
@@ -265,7 +268,7 @@ public:
 // The index keeps the boxes of entities in places that are handed out again when entities leave.
 // An entity that joins among far ones, after queries have read theirs, in a new place or in one
 // that a far one left, must be found where it stands.
-TEST_F(TypeIndexTest, AnEntityJoiningFarOnesIsFoundWhereItStands) {
+TEST_F(BroadPhaseTest, AnEntityJoiningFarOnesIsFoundWhereItStands) {
     struct Case {
         const char* name;
         bool reuseAPlace; // takes the place of one removed, or a new place after the others
@@ -293,7 +296,7 @@ TEST_F(TypeIndexTest, AnEntityJoiningFarOnesIsFoundWhereItStands) {
 
 // A large group is searched through a grid of 128-unit cells around the origin. A box that
 // moves onto the first point of another cell, or off the grid and back, must be found from there.
-TEST_F(TypeIndexTest, AnEntityMovedOntoTheEdgeOfACellIsFoundFromThatCell) {
+TEST_F(BroadPhaseTest, AnEntityMovedOntoTheEdgeOfACellIsFoundFromThatCell) {
     struct Case {
         const char* name;
         vorn::Vector<float> from;
@@ -332,7 +335,7 @@ public:
     std::vector<std::unique_ptr<vorn::Entity>> shown;
 };
 
-TEST_F(TypeIndexTest, AWorldThatListsOtherEntitiesIsWalked) {
+TEST_F(BroadPhaseTest, AWorldThatListsOtherEntitiesIsWalked) {
     ProxyWorld world;
     const auto asker = world.makeEntity<Actor>(vorn::Vector<float>(0.0f, 0.0f));
     world.update();
@@ -341,6 +344,115 @@ TEST_F(TypeIndexTest, AWorldThatListsOtherEntitiesIsWalked) {
     const vorn::Entity* const expected = stranger.get();
     world.shown.push_back(std::move(stranger));
     EXPECT_EQ(addresses(asker->collide("Planet")), (std::vector<const vorn::Entity*>{expected}));
+}
+
+// Moves between a normal and an odd place, by the way the case picks.
+class Mover : public Shot {
+public:
+    using Shot::Shot;
+    std::function<void(Mover&, vorn::Vector<float>)> move;
+    // A move straight through the base class, past any override of setPos.
+    void setPosThroughBase(vorn::Vector<float> pos) { vorn::Transformable::setPos(pos); }
+};
+
+// Reads its position from a place of its own, which changes with nothing written to the transform.
+class Elsewhere : public Mover {
+public:
+    using Mover::Mover;
+    vorn::Vector<float> getPos() const override { return place; }
+    vorn::Vector<float> place;
+};
+
+// Each way an entity can change where it stands, among enough far ones of its kind that the query
+// takes the grid: the broad phase either keeps the box as the entity tells it, or reads it at the
+// query because the class can move untold (movesUntold), or because the world did not make it.
+TEST_F(BroadPhaseTest, EveryWayOfMovingIsFoundWhereTheEntityNowStands) {
+    using Move = std::function<void(Mover&, vorn::Vector<float>)>;
+    struct Case {
+        const char* name;
+        bool untold;          // a class of which the world keeps no box
+        bool madeByTheWorld;  // makeEntity rather than insertEntity
+        bool throughAnother;  // moved to another world and back before it moves
+        Move move;
+    };
+    const Move setPos = [](Mover& m, vorn::Vector<float> to) { m.setPos(to); };
+    const Move base = [](Mover& m, vorn::Vector<float> to) { m.setPosThroughBase(to); };
+    const Move transform = [](Mover& m, vorn::Vector<float> to) { m.setTransform(vorn::Transform(to, 0.0f, {}, {1.0f, 1.0f})); };
+    const Move stepwise = [](Mover& m, vorn::Vector<float> to) { m.moveBy(to - m.getPos(), [] { return false; }); };
+    const Move elsewhere = [](Mover& m, vorn::Vector<float> to) { static_cast<Elsewhere&>(m).place = to; };
+    const std::vector<Case> cases{
+        {"setPos", false, true, false, setPos},
+        {"the base class's setPos", false, true, false, base},
+        {"setTransform", false, true, false, transform},
+        {"moveBy, pixel by pixel", false, true, false, stepwise},
+        {"setPos after a visit to another world", false, true, true, setPos},
+        {"setPos of an entity inserted by hand", false, false, false, setPos},
+        {"a getPos of its own", true, true, false, elsewhere},
+        {"a getPos of its own, inserted by hand", true, false, false, elsewhere},
+        {"a getPos of its own, after a visit to another world", true, true, true, elsewhere},
+    };
+    EXPECT_FALSE(vorn::movesUntold<Mover>);
+    EXPECT_TRUE(vorn::movesUntold<Elsewhere>);
+    const vorn::Vector<float> start(-2500.0f, 40.0f);
+    const vorn::Vector<float> beside(100.0f, 100.0f);
+    for (const Case& c : cases) {
+        vorn::World world;
+        vorn::World away;
+        for (int i = 0; i < 40; ++i) {
+            world.makeEntity<Shot>(vorn::Vector<float>(3000.0f, 3000.0f + static_cast<float>(i)));
+        }
+        const auto asker = world.makeEntity<Actor>(vorn::Vector<float>(110.0f, 110.0f));
+        vorn::observing_ptr<Mover> mover;
+        if (c.madeByTheWorld) {
+            mover = c.untold ? vorn::observing_ptr<Mover>(world.makeEntity<Elsewhere>(start))
+                             : world.makeEntity<Mover>(start);
+        } else {
+            std::unique_ptr<Mover> owner = c.untold ? std::make_unique<Elsewhere>(start) : std::make_unique<Mover>(start);
+            mover = vorn::observing_ptr<Mover>(owner);
+            world.insertEntity(std::move(owner));
+        }
+        if (c.untold) {
+            static_cast<Elsewhere&>(*mover).place = start;
+        }
+        world.update();
+        if (c.throughAnother) {
+            world.moveEntity(&away, mover);
+            away.moveEntity(&world, mover);
+        }
+        ASSERT_TRUE(asker->collide("EnemyBullet").empty()) << c.name;
+        c.move(*mover, beside);
+        EXPECT_EQ(addresses(asker->collide("EnemyBullet")), (std::vector<const vorn::Entity*>{mover.get()})) << c.name;
+        EXPECT_NO_THROW(world.validate()) << c.name;
+        c.move(*mover, start);
+        EXPECT_TRUE(asker->collide("EnemyBullet").empty()) << c.name;
+    }
+}
+
+// The check of the invariants fails on a list that the proxies do not account for, and passes
+// again once a query has brought the broad phase back in step with it.
+TEST_F(BroadPhaseTest, ValidateFindsAListChangedBehindTheWorldsBack) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::unique_ptr<vorn::Entity>>&)> change;
+    };
+    const std::vector<Case> cases{
+        {"an entity pushed at the end",
+         [](auto& list) { list.push_back(std::make_unique<Shot>(vorn::Vector<float>(0.0f, 0.0f))); }},
+        {"an entity popped from the end", [](auto& list) { list.pop_back(); }},
+    };
+    for (const Case& c : cases) {
+        vorn::World world;
+        const auto asker = world.makeEntity<Actor>(vorn::Vector<float>(0.0f, 0.0f));
+        for (int i = 0; i < 3; ++i) {
+            world.makeEntity<Shot>(vorn::Vector<float>(10.0f * static_cast<float>(i), 0.0f));
+        }
+        world.update();
+        ASSERT_NO_THROW(world.validate()) << c.name;
+        c.change(world.getEntities());
+        EXPECT_THROW(world.validate(), std::logic_error) << c.name;
+        EXPECT_EQ(addresses(asker->collide("EnemyBullet")), walk(world, *asker, {"EnemyBullet"})) << c.name;
+        EXPECT_NO_THROW(world.validate()) << c.name;
+    }
 }
 
 TEST(SortStablyByTail, SortsLikeAStableSortOfTheWhole) {

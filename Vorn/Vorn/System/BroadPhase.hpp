@@ -1,0 +1,183 @@
+// A world's broad phase: where the hit boxes of its entities lie, grouped by type name, so that a
+// collision query for one type looks at the entities of that type near the asker only, however
+// many others (bullets that missed, say) the world holds. The world alone talks to it: it creates
+// a proxy for every entity it appends to its list, moves the proxy when the entity tells it that
+// its box changed, destroys it when the entity leaves the list, and asks it the entities of a type
+// whose boxes touch a box, in list order. The entity only holds the key of its proxy.
+//
+// A proxy records its entity, its order in the list (a number that grows along the list), and,
+// when the entity tells every move (see Entity::movesUntold), its box and the grid cells that box
+// covers. Each type name has a group: its proxies in list order, filed under the cells of a coarse
+// grid. The grid covers a square around the world's origin; its outermost cells stretch without
+// end, so that whatever flies off gathers there, away from the queries made where the game is
+// played. Proxies of entities that move without telling, and boxes too large for the grid or not a
+// number, are filed "everywhere": every query of their groups reads their entities afresh.
+//
+// A change of an entity's type names, or a list whose length is not the one the proxies account
+// for (changed behind the world's back), makes the groups stale: the next query rebuilds them from
+// the list, keeping the proxies of the entities still listed.
+#pragma once
+
+#include <Vorn/Utility/observing_ptr.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vorn {
+
+class Entity;
+
+// The edges of a hit box in world units, at the entity's position.
+struct Box {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+
+    static Box of(const Entity& entity);
+    // Boxes that only touch along an edge or at a corner collide.
+    bool touches(const Box& other) const {
+        return left <= other.right && top <= other.bottom && other.left <= right && other.top <= bottom;
+    }
+};
+
+class BroadPhase {
+public:
+    using List = std::vector<std::unique_ptr<Entity>>;
+    using ProxyId = std::uint32_t;
+    static constexpr ProxyId nullProxy = std::numeric_limits<ProxyId>::max();
+
+    BroadPhase() = default;
+    BroadPhase(const BroadPhase&) = delete;
+    BroadPhase& operator=(const BroadPhase&) = delete;
+
+    // `entity` has just been appended to `list`. With `keepsBox`, the entity tells every move
+    // (moveProxy); without, its box is read at every query that may find it.
+    ProxyId createProxy(Entity& entity, const List& list, bool keepsBox);
+    // The entity of `proxy` moved or changed its hit box. A key that is not the entity's own
+    // proxy (the entity left the list) is ignored.
+    void moveProxy(ProxyId proxy, const Entity& entity);
+    // The entity of `proxy` has just been taken out of `list`; the others kept their order.
+    // Returns whether the proxy kept the entity's box, for the world it moves to.
+    bool destroyProxy(ProxyId proxy, const Entity& entity, const List& list);
+    // `list` has just been sorted stably by layer, which moved no entry before `firstMoved`.
+    void sortByLayer(const List& list, std::size_t firstMoved);
+    // The groups may no longer match the list (an entity changed its type names, or the list was
+    // reordered behind the world's back): they are rebuilt at the next query.
+    void invalidate();
+
+    // Rebuilds stale groups from `list`, keeping the proxies of the entities still listed (as
+    // their keys tell), and returns the key of each entry of `list`, which the world hands to the
+    // entities; returns nothing when the groups were in step.
+    std::vector<ProxyId> refresh(const List& list);
+    // The entities but `self` that carry `type` and whose boxes touch `self`'s, in list order.
+    // The groups must be in step (refresh).
+    std::vector<observing_ptr<Entity>> query(const Entity& self, const std::string& type);
+
+    // The proxies the world created and has not destroyed.
+    std::size_t proxyCount() const;
+
+    // Throws std::logic_error naming the first broken invariant: every entity of `list` holds a
+    // live proxy of its own and no other proxy lives; orders grow along the list; and, unless the
+    // groups are stale, each group holds exactly the carriers of its name in list order, every kept
+    // box is the entity's box, and every proxy is filed under exactly the cells of its box.
+    void validate(const List& list) const;
+
+private:
+    // The grid cells a box covers, both ends included; `everywhere` for a box that the grid
+    // can't hold (too large, turned inside out, or not a number), which every query looks at.
+    struct Cells {
+        std::int32_t left = 0;
+        std::int32_t top = 0;
+        std::int32_t right = -1;
+        std::int32_t bottom = -1;
+        bool everywhere = false;
+
+        static Cells of(const Box& box);
+        // True when `box` lies in exactly these cells, which is told without working its cells
+        // out: the common case of a box that moved a little.
+        bool fit(const Box& box) const;
+        std::size_t count() const;
+        bool operator==(const Cells&) const = default;
+    };
+
+    struct Proxy {
+        // Null while the proxy is free.
+        Entity* owner = nullptr;
+        std::uint64_t order = 0;
+        bool keepsBox = false;
+        Box box;
+        Cells filed;
+    };
+
+    struct Group {
+        std::vector<ProxyId> members;
+        // Row by row, made when the first proxy is filed.
+        std::vector<std::vector<ProxyId>> cells;
+        std::vector<ProxyId> everywhere;
+    };
+
+    // Queries of groups up to this size walk the group.
+    static constexpr std::size_t smallGroup = 32;
+    // A power of two, so that a cell's number is worked out exactly.
+    static constexpr double cellSize = 128.0;
+    // Cells each way from the origin: the grid covers 8192 x 8192 world units.
+    static constexpr std::int32_t cellsOut = 32;
+    static constexpr std::int32_t cellsAcross = 2 * cellsOut;
+    // The most cells a box is filed under; a larger one is looked at by every query.
+    static constexpr std::size_t mostCells = 16;
+    // The most cells a query looks through before it walks its group instead.
+    static constexpr std::size_t mostQueryCells = 64;
+
+    static std::vector<ProxyId>& cellAt(Group& group, std::int32_t x, std::int32_t y);
+    static const std::vector<ProxyId>* cellIn(const Group& group, std::int32_t x, std::int32_t y);
+
+    bool owns(ProxyId proxy, const Entity& entity) const;
+    // False, and the groups marked stale, when they may no longer match `list` once `change`
+    // proxies have been added to the count.
+    bool inStep(const List& list, std::ptrdiff_t change);
+    ProxyId takeProxy(Entity& entity, bool keepsBox);
+    void enterGroups(ProxyId proxy);
+    const Box& boxOf(ProxyId proxy);
+    Cells cellsFor(const Proxy& proxy) const;
+    void file(ProxyId proxy);
+    void unfile(ProxyId proxy);
+    std::vector<observing_ptr<Entity>> walk(const Group& group, const Entity& self, const Box& mine);
+    std::vector<observing_ptr<Entity>> searchCells(Group& group, const Entity& self, const Box& mine,
+                                                   const Cells& area);
+
+    std::vector<Proxy> proxies_;
+    std::vector<ProxyId> freeProxies_;
+    std::unordered_map<std::string, Group> groups_;
+    // The list's length as the proxies account for it.
+    std::size_t listed_ = 0;
+    std::uint64_t nextOrder_ = 0;
+    bool stale_ = false;
+};
+
+// Sorts a range whose front is already in order: only the disordered tail is sorted, then
+// merged in. Stable like a sort of the whole range; when the range is already in order it does
+// nothing, allocation included. The first `knownSorted` elements are known to be in order already
+// and are not compared among themselves. Returns where the first element that moved now stands:
+// `last` when none moved.
+template <typename Iterator, typename Less>
+Iterator sortStablyByTail(Iterator first, Iterator last, Less less, std::size_t knownSorted = 0) {
+    const auto skipped = static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+        knownSorted > 0 ? knownSorted - 1 : 0, static_cast<std::size_t>(std::distance(first, last))));
+    const Iterator tail = std::is_sorted_until(first + skipped, last, less);
+    if (tail == last) {
+        return last;
+    }
+    std::stable_sort(tail, last, less);
+    // Everything in front of the first element that the tail's least one goes before stays put.
+    const Iterator moved = std::upper_bound(first, tail, *tail, less);
+    std::inplace_merge(moved, tail, last, less);
+    return moved;
+}
+
+} // namespace vorn
