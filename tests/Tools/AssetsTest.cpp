@@ -320,9 +320,19 @@ std::string generatorPath()
 #endif
 }
 
+// The text in single quotes, for the shell. Appended piece by piece: GCC 12 at -O3 reports a
+// false overlap (-Wrestrict) for a literal followed by a temporary string.
+std::string quoted(const std::string& text)
+{
+    std::string result = "'";
+    result += text;
+    result += '\'';
+    return result;
+}
+
 int runGenerator(const std::string& arguments)
 {
-    const int status = std::system(("'" + generatorPath() + "' " + arguments + " >/dev/null 2>&1").c_str());
+    const int status = std::system((quoted(generatorPath()) + " " + arguments + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -365,8 +375,8 @@ TEST(AssetsTest, GeneratorWritesTheSameBytesOnEveryRun)
         GTEST_SKIP() << "the generator's path is unknown: build with ASSETGEN_PATH or set ASSETGEN";
     const ScratchFolder scratch;
     const fs::path first = scratch.path() / "first", second = scratch.path() / "second";
-    ASSERT_EQ(runGenerator("'" + first.string() + "'"), 0);
-    ASSERT_EQ(runGenerator("'" + second.string() + "'"), 0);
+    ASSERT_EQ(runGenerator(quoted(first.string())), 0);
+    ASSERT_EQ(runGenerator(quoted(second.string())), 0);
 
     const std::set<fs::path> files = filesUnder(first);
     EXPECT_EQ(files, filesUnder(second));
@@ -387,7 +397,7 @@ TEST(AssetsTest, GeneratorRefusesBadCommandLinesAndUnwritableFolders)
     const ScratchFolder scratch;
     // A folder cannot be made beneath a plain file.
     std::ofstream(scratch.path() / "plain").put('x');
-    EXPECT_EQ(runGenerator("'" + (scratch.path() / "plain" / "assets").string() + "'"), 1);
+    EXPECT_EQ(runGenerator(quoted((scratch.path() / "plain" / "assets").string())), 1);
 }
 
 TEST(AssetsTest, IconShowsTheBurningShipOnADiscAtEverySize)
@@ -395,7 +405,9 @@ TEST(AssetsTest, IconShowsTheBurningShipOnADiscAtEverySize)
     if (generatorPath().empty())
         GTEST_SKIP() << "the generator's path is unknown: build with ASSETGEN_PATH or set ASSETGEN";
     const ScratchFolder scratch;
-    ASSERT_EQ(runGenerator("--icons '" + scratch.path().string() + "' 32 64 128 256"), 0);
+    const std::string folder = quoted(scratch.path().string());
+    const std::string icons = "--icons " + folder;
+    ASSERT_EQ(runGenerator(icons + " 32 64 128 256"), 0);
     const sf::Image sheet = loadImage("graphics/beetle.png");
     constexpr unsigned burning = 6;
     for (const unsigned size : {32u, 64u, 128u, 256u}) {
@@ -426,8 +438,8 @@ TEST(AssetsTest, IconShowsTheBurningShipOnADiscAtEverySize)
     }
 
     for (const char* size : {"33", "0", "64px"})
-        EXPECT_EQ(runGenerator("--icons '" + scratch.path().string() + "' " + size), 1) << size;
-    EXPECT_EQ(runGenerator("--icons '" + scratch.path().string() + "'"), 2);
+        EXPECT_EQ(runGenerator(icons + " " + size), 1) << size;
+    EXPECT_EQ(runGenerator(icons), 2);
 }
 
 } // namespace
