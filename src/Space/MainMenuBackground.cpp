@@ -1,11 +1,12 @@
 #include "Space/MainMenuBackground.hpp"
 
 #include <Vorn/Graphics/Image.hpp>
+#include <Vorn/Utility/Resources.hpp>
 
 MainMenuBackground::MainMenuBackground()
     : vorn::Entity(vorn::Vector<float>(0.0F, 0.0F))
 {
-    makeGraphic<vorn::Image>(picturePath);
+    makeGraphic<vorn::Image>(Resources::get<vorn::Image>(picturePath));
 }
 
 MainMenuBackground::~MainMenuBackground() = default;

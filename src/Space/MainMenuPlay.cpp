@@ -6,13 +6,14 @@
 #include <Vorn/Graphics/Image.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Mouse.hpp>
+#include <Vorn/Utility/Resources.hpp>
 
 MainMenuPlay::MainMenuPlay(vorn::Vector<float> pos)
     : vorn::Entity(pos)
 {
     // The idle picture comes first, so it gives the button its hit box.
-    inactive_ = makeGraphic<vorn::Image>(inactivePath);
-    active_ = makeGraphic<vorn::Image>(activePath);
+    inactive_ = makeGraphic<vorn::Image>(Resources::get<vorn::Image>(inactivePath));
+    active_ = makeGraphic<vorn::Image>(Resources::get<vorn::Image>(activePath));
     active_->setVisible(false);
 }
 

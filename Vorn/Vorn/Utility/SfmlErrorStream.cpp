@@ -21,7 +21,12 @@ public:
     {
     }
 
-    ~Installation() { sf::err().rdbuf(previous_); }
+    // Whoever put another buffer in front since then restores it themselves.
+    ~Installation()
+    {
+        if (sf::err().rdbuf() == &buffer_)
+            sf::err().rdbuf(previous_);
+    }
 
     Installation(const Installation&) = delete;
     Installation& operator=(const Installation&) = delete;
@@ -37,5 +42,13 @@ void SfmlErrorStream::guard()
 {
     static Installation installation;
 }
+
+namespace {
+
+// Installed before main, so that whatever redirects the stream later, a test
+// among them, finds this buffer in place and puts it back when it is done.
+const bool installedAtStart = (SfmlErrorStream::guard(), true);
+
+} // namespace
 
 } // namespace vorn
