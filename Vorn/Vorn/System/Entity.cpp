@@ -91,11 +91,12 @@ void Entity::setHitbox(Rect<double> hitbox) {
 void Entity::positionChanged() { boxChanged(); }
 
 void Entity::boxChanged() {
-    // Only a listed entity holds a proxy.
-    if (world_ && proxy_ != BroadPhase::nullProxy) {
+    if (listed()) {
         world_->boxChanged(*this);
     }
 }
+
+bool Entity::listed() const { return world_ && proxy_ != BroadPhase::nullProxy; }
 
 void Entity::onAdded() {}
 
@@ -135,7 +136,7 @@ int Entity::getLayer() const { return layer_; }
 void Entity::setLayer(int layer) {
     if (layer != layer_) {
         layer_ = layer;
-        if (world_) {
+        if (listed()) {
             world_->layerChanged();
         }
     }
@@ -144,7 +145,7 @@ void Entity::setLayer(int layer) {
 void Entity::remove() {
     if (!removed_) {
         removed_ = true;
-        if (world_) {
+        if (listed()) {
             world_->removalMarked();
         }
     }
@@ -166,8 +167,7 @@ void Entity::addType(std::string type) {
 }
 
 void Entity::typesChanged() {
-    // Made entities get their names before they have a world.
-    if (world_) {
+    if (listed()) {
         world_->typesChanged();
     }
 }

@@ -95,6 +95,10 @@ private:
 
     // Tells the world where this entity's hit box now lies.
     void boxChanged();
+    // Whether the entity stands in its world's list, holding a proxy. Only such an entity tells
+    // its world of its changes: one that is yet to join is taken as it is when it joins, and one
+    // that left may outlive the world.
+    bool listed() const;
 
     // An entity whose hit box was never set takes the size of its first graphic.
     void fitHitboxTo(const Graphic& firstGraphic);

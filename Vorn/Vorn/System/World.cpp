@@ -82,10 +82,7 @@ void World::adopt(std::unique_ptr<Entity> entity, bool keepsBox) {
     append(std::move(entity), keepsBox);
 }
 
-std::unique_ptr<Entity> World::releaseEntity(observing_ptr<Entity> entity) {
-    auto [owner, keptBox] = release(entity);
-    return std::move(owner);
-}
+std::unique_ptr<Entity> World::releaseEntity(observing_ptr<Entity> entity) { return release(entity).first; }
 
 std::pair<std::unique_ptr<Entity>, bool> World::release(observing_ptr<Entity> entity) {
     const auto same = [&entity](const std::unique_ptr<Entity>& owned) { return entity == owned; };
