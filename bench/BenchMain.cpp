@@ -22,7 +22,8 @@ struct Median {
 // Keeps the median of every benchmark's repetitions while the console shows them.
 class MedianCollector : public benchmark::ConsoleReporter {
 public:
-    explicit MedianCollector(bool colour) : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular) {}
+    explicit MedianCollector(bool colour)
+        : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& reports) override {
         for (const Run& run : reports) {
@@ -30,7 +31,8 @@ public:
                 continue;
             }
             Median median;
-            median.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            median.seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             for (const auto& [name, counter] : run.counters) {
                 median.counters[name] = counter.value;
             }
@@ -85,11 +87,13 @@ std::optional<double> logSlope(const std::vector<std::pair<double, double>>& poi
 }
 
 void printTable(const MedianCollector& medians) {
-    std::printf("\nFrames: processor time of the whole process in ms (each run's median frame, then the median\n"
-                "over the repetitions; the parts are medians of their own, so they need not add up), and\n"
-                "the median wall time of the same frames\n");
-    std::printf("%-36s %10s %8s %8s %8s %8s %8s %12s %12s\n", "benchmark", "frame ms", "input", "update",
-                "draw", "flip", "wall ms", "faults/frame", "allocs/frame");
+    std::printf(
+        "\nFrames: processor time of the whole process in ms (each run's median frame, then the "
+        "median\n"
+        "over the repetitions; the parts are medians of their own, so they need not add up), and\n"
+        "the median wall time of the same frames\n");
+    std::printf("%-36s %10s %8s %8s %8s %8s %8s %12s %12s\n", "benchmark", "frame ms", "input",
+                "update", "draw", "flip", "wall ms", "faults/frame", "allocs/frame");
     const auto part = [](const Median& median, const char* name) {
         const auto found = median.counters.find(name);
         return found == median.counters.end() ? 0.0 : found->second;
@@ -97,9 +101,9 @@ void printTable(const MedianCollector& medians) {
     for (const auto& [key, median] : medians.all()) {
         if (median.counters.contains("frame_ms")) {
             std::printf("%-36s %10.3f %8.3f %8.3f %8.3f %8.3f %8.3f %12.1f %12.1f\n", key.c_str(),
-                        part(median, "frame_ms"), part(median, "input_ms"), part(median, "update_ms"),
-                        part(median, "draw_ms"), part(median, "flip_ms"), part(median, "wall_ms"),
-                        part(median, "faults"), part(median, "allocs"));
+                        part(median, "frame_ms"), part(median, "input_ms"),
+                        part(median, "update_ms"), part(median, "draw_ms"), part(median, "flip_ms"),
+                        part(median, "wall_ms"), part(median, "faults"), part(median, "allocs"));
         }
     }
     std::printf("\n%-36s %10s\n", "operation", "ns");
@@ -108,10 +112,12 @@ void printTable(const MedianCollector& medians) {
             std::printf("%-36s %10.1f\n", key.c_str(), median.seconds * 1e9);
         }
     }
-    for (const char* key : {"BM_WorldUpdate/entities:1000", "BM_WorldUpdate/entities:100000",
-                            "BM_DrawOffScreen/entities:10000", "BM_DrawOffScreen/entities:100000"}) {
+    for (const char* key :
+         {"BM_WorldUpdate/entities:1000", "BM_WorldUpdate/entities:100000",
+          "BM_DrawOffScreen/entities:10000", "BM_DrawOffScreen/entities:100000"}) {
         if (const auto median = medians.find(key)) {
-            const double entities = std::stod(std::string(key).substr(std::string(key).find(':') + 1));
+            const double entities =
+                std::stod(std::string(key).substr(std::string(key).find(':') + 1));
             std::printf("%-36s %10.2f per entity\n", key, median->seconds * 1e9 / entities);
         }
     }
@@ -146,31 +152,39 @@ void printFigures(const MedianCollector& medians) {
         if (const auto ms = frameMs(medians, key)) {
             scaling.emplace_back(bullets, *ms);
         }
-        if (const auto median = medians.find(key); median && median->counters.contains("update_ms")) {
+        if (const auto median = medians.find(key);
+            median && median->counters.contains("update_ms")) {
             const auto& parts = median->counters;
-            engineScaling.emplace_back(bullets, parts.at("input_ms") + parts.at("update_ms") + parts.at("draw_ms"));
+            engineScaling.emplace_back(bullets, parts.at("input_ms") + parts.at("update_ms") +
+                                                    parts.at("draw_ms"));
         }
     }
 
     // Said before the figures, which end the output.
     if (opening && inView && with10k) {
-        std::printf("(the 10,000-bullet scene against the opening scene itself, its 100 bullets in view included: %+.3f ms)\n",
+        std::printf("(the 10,000-bullet scene against the opening scene itself, its 100 bullets in "
+                    "view included: %+.3f ms)\n",
                     *with10k - *opening);
     }
     if (const auto slope = logSlope(engineScaling)) {
-        std::printf("(slope of log(time) against log(N) for the engine's own work in the bullet scenes: %.3f)\n", *slope);
+        std::printf("(slope of log(time) against log(N) for the engine's own work in the bullet "
+                    "scenes: %.3f)\n",
+                    *slope);
     }
     printFigure("engine_vs_bare", engine && bare ? std::optional(*engine / *bare) : std::nullopt);
     printFigure("offscreen_10k_extra_ms",
-                inView && with10k ? std::optional((*with10k - *inView) * 10000.0 / 9900.0) : std::nullopt);
+                inView && with10k ? std::optional((*with10k - *inView) * 10000.0 / 9900.0)
+                                  : std::nullopt);
     printFigure("bullets_100k_ms", with100k);
     printFigure("scaling_exponent", logSlope(scaling));
-    printFigure("engine_vs_batch", engine && batch ? std::optional(*engine / *batch) : std::nullopt);
+    printFigure("engine_vs_batch",
+                engine && batch ? std::optional(*engine / *batch) : std::nullopt);
 
     // The engine's own share of the 100,000-bullet frame, without the flip, against the plain
     // loop over as many separately allocated objects.
     std::optional<double> engine100k;
-    if (const auto median = medians.find("BM_Universe/bullets:100000"); median && median->counters.contains("update_ms")) {
+    if (const auto median = medians.find("BM_Universe/bullets:100000");
+        median && median->counters.contains("update_ms")) {
         const auto& parts = median->counters;
         engine100k = parts.at("input_ms") + parts.at("update_ms") + parts.at("draw_ms");
     }

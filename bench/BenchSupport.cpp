@@ -58,7 +58,9 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
-void* operator new(std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return allocateAligned(size, alignment);
+}
 void* operator new[](std::size_t size, std::align_val_t alignment) {
     return allocateAligned(size, alignment);
 }
@@ -81,7 +83,8 @@ std::uint64_t pageFaults() {
     return static_cast<std::uint64_t>(usage.ru_minflt);
 }
 
-BenchWindow::BenchWindow() : vorn::Window(vorn::Vector<unsigned int>(windowWidth, windowHeight), "") {}
+BenchWindow::BenchWindow()
+    : vorn::Window(vorn::Vector<unsigned int>(windowWidth, windowHeight), "") {}
 
 void BenchWindow::flipDisplay() {
     vorn::Window::flipDisplay();
@@ -148,7 +151,8 @@ double processSeconds() {
 }
 
 double wallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -187,7 +191,8 @@ void FrameTimer::measure(const std::vector<Phase>& phases) {
     record(total, wallSeconds() - wall, faults, allocated);
 }
 
-void FrameTimer::record(double seconds, double wall, std::uint64_t faults, std::uint64_t allocated) {
+void FrameTimer::record(double seconds, double wall, std::uint64_t faults,
+                        std::uint64_t allocated) {
     allocations_ += allocations() - allocated;
     faults_ += pageFaults() - faults;
     seconds_.push_back(seconds);

@@ -41,7 +41,9 @@ struct View {
     float top = 1850.0f;
     float right = 2200.0f;
     float bottom = 2150.0f;
-    bool shows(vorn::Vector<float> pos) const { return left <= pos.x && pos.x <= right && top <= pos.y && pos.y <= bottom; }
+    bool shows(vorn::Vector<float> pos) const {
+        return left <= pos.x && pos.x <= right && top <= pos.y && pos.y <= bottom;
+    }
 };
 
 void BM_Floor(benchmark::State& state) {
@@ -54,8 +56,8 @@ void BM_Floor(benchmark::State& state) {
         const float angle = unit(rng) * 2.0f * std::numbers::pi_v<float>;
         const vorn::Vector<float> direction(std::cos(angle), std::sin(angle));
         const float distance = 5000.0f + 45000.0f * unit(rng);
-        bodies.push_back(std::make_unique<Drifting>(vorn::Vector<float>(2000.0f, 2000.0f) + direction * distance,
-                                                    direction * 2.0f));
+        bodies.push_back(std::make_unique<Drifting>(
+            vorn::Vector<float>(2000.0f, 2000.0f) + direction * distance, direction * 2.0f));
     }
     const View view;
     std::int64_t shown = 0;
@@ -74,4 +76,10 @@ void BM_Floor(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Floor)->ArgName("objects")->Arg(100000)->Iterations(100)->Repetitions(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor)
+    ->ArgName("objects")
+    ->Arg(100000)
+    ->Iterations(100)
+    ->Repetitions(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

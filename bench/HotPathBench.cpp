@@ -34,7 +34,8 @@ void collideAmongBullets(benchmark::State& state, const std::string& type) {
     const auto ship = world.makeEntity<Typed>(vorn::Vector<float>(500.0f, 500.0f),
                                               std::vector<std::string>{"PlayerSpaceship"});
     for (int i = 0; i < 12; ++i) {
-        const std::string colour = i == 0 ? "RedPlanet" : (i % 2 == 0 ? "GreenPlanet" : "BluePlanet");
+        const std::string colour =
+            i == 0 ? "RedPlanet" : (i % 2 == 0 ? "GreenPlanet" : "BluePlanet");
         const float x = i == 0 ? 505.0f : 100.0f * static_cast<float>(i);
         world.makeEntity<Typed>(vorn::Vector<float>(x, i == 0 ? 505.0f : 50.0f),
                                 std::vector<std::string>{"Planet", colour});
@@ -42,8 +43,9 @@ void collideAmongBullets(benchmark::State& state, const std::string& type) {
     const auto bullets = state.range(0);
     for (std::int64_t i = 0; i < bullets; ++i) {
         const float far = 5000.0f + static_cast<float>(i);
-        world.makeEntity<Typed>(vorn::Vector<float>(far, far),
-                                std::vector<std::string>{i % 2 == 0 ? "PlayerBullet" : "EnemyBullet"});
+        world.makeEntity<Typed>(
+            vorn::Vector<float>(far, far),
+            std::vector<std::string>{i % 2 == 0 ? "PlayerBullet" : "EnemyBullet"});
     }
     world.update();
     for (auto _ : state) {
@@ -125,10 +127,33 @@ void BM_ResourcesGet(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_CollideOtherTypes)->ArgName("bullets")->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(3)->UseRealTime();
-BENCHMARK(BM_CollideOwnType)->ArgName("bullets")->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(3)->UseRealTime();
-BENCHMARK(BM_WorldUpdate)->ArgName("entities")->Arg(1000)->Arg(100000)->Repetitions(3)->UseRealTime();
-BENCHMARK(BM_DrawOffScreen)->ArgName("entities")->Arg(1)->Arg(10000)->Arg(100000)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_CollideOtherTypes)
+    ->ArgName("bullets")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(3)
+    ->UseRealTime();
+BENCHMARK(BM_CollideOwnType)
+    ->ArgName("bullets")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(3)
+    ->UseRealTime();
+BENCHMARK(BM_WorldUpdate)
+    ->ArgName("entities")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Repetitions(3)
+    ->UseRealTime();
+BENCHMARK(BM_DrawOffScreen)
+    ->ArgName("entities")
+    ->Arg(1)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(3)
+    ->UseRealTime();
 BENCHMARK(BM_Propagate)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_LogEntry)->Repetitions(3)->UseRealTime()->MinTime(0.1);
 BENCHMARK(BM_ResourcesGet)->Repetitions(3)->UseRealTime();

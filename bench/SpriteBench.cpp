@@ -30,8 +30,10 @@ constexpr int warmUpFrames = 5;
 // The same places for every contender: spread over the window, every picture wholly inside it.
 std::vector<sf::Vector2f> places(int count, sf::Vector2u pictureSize) {
     std::mt19937 rng(2024);
-    std::uniform_real_distribution<float> x(0.0f, static_cast<float>(bench::windowWidth - pictureSize.x));
-    std::uniform_real_distribution<float> y(0.0f, static_cast<float>(bench::windowHeight - pictureSize.y));
+    std::uniform_real_distribution<float> x(0.0f,
+                                            static_cast<float>(bench::windowWidth - pictureSize.x));
+    std::uniform_real_distribution<float> y(
+        0.0f, static_cast<float>(bench::windowHeight - pictureSize.y));
     std::vector<sf::Vector2f> result;
     result.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -56,7 +58,8 @@ public:
     explicit SpriteWorld(int count) {
         const vorn::Image& picture = Resources::get<vorn::Image>(picturePath);
         for (const sf::Vector2f place : places(count, texture().getSize())) {
-            makeEntity<vorn::Entity>(vorn::Vector<float>(place.x, place.y))->makeGraphic<vorn::Image>(picture);
+            makeEntity<vorn::Entity>(vorn::Vector<float>(place.x, place.y))
+                ->makeGraphic<vorn::Image>(picture);
         }
     }
 };

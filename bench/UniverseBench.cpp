@@ -42,8 +42,8 @@ void addBullets(Universe& universe, int count) {
             universe.makeEntity<Bullet>(pos, direction * -Bullet::speed, direction, "EnemyBullet");
         } else {
             const float distance = 5000.0f + 45000.0f * unit(rng);
-            universe.makeEntity<Bullet>(centre + direction * distance, vorn::Vector<float>(0.0f, 0.0f),
-                                        direction, type);
+            universe.makeEntity<Bullet>(centre + direction * distance,
+                                        vorn::Vector<float>(0.0f, 0.0f), direction, type);
         }
     }
 }
@@ -119,11 +119,17 @@ void BM_BulletMemory(benchmark::State& state) {
 // flip, which a busy machine makes vary by a millisecond or two: fifteen runs of each scene,
 // interleaved with the others, keep the medians and their difference steady.
 void frames(benchmark::internal::Benchmark* benchmark) {
-    benchmark->ArgName("bullets")->Iterations(100)->Repetitions(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark->ArgName("bullets")->Iterations(100)->Repetitions(15)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
 }
 
 } // namespace
 
 BENCHMARK(BM_Universe)->Apply(frames)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_BulletMemory)->ArgName("bullets")->Arg(100000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletMemory)
+    ->ArgName("bullets")
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UniverseUnculled)->Apply(frames)->Arg(100)->Arg(10000);

@@ -5,9 +5,7 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Font.hpp>
 
-Dialog::Dialog(vorn::Vector<float> pos, const std::string& text)
-    : vorn::Entity(pos)
-{
+Dialog::Dialog(vorn::Vector<float> pos, const std::string& text) : vorn::Entity(pos) {
     const std::string path = fontPath;
     const sf::Font& font = Resources::get<sf::Font>(path);
     text_ = makeGraphic<vorn::Text>(font, characterSize, text);
@@ -18,22 +16,10 @@ Dialog::Dialog(vorn::Vector<float> pos, const std::string& text)
 
 Dialog::~Dialog() = default;
 
-void Dialog::setText(const std::string& text)
-{
-    text_->setText(text);
-}
+void Dialog::setText(const std::string& text) { text_->setText(text); }
 
-std::string Dialog::getText() const
-{
-    return text_->getText();
-}
+std::string Dialog::getText() const { return text_->getText(); }
 
-void Dialog::setVisible(bool visible)
-{
-    text_->setVisible(visible);
-}
+void Dialog::setVisible(bool visible) { text_->setVisible(visible); }
 
-bool Dialog::isVisible() const
-{
-    return text_->isVisible();
-}
+bool Dialog::isVisible() const { return text_->isVisible(); }

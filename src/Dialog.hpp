@@ -22,7 +22,7 @@ public:
 
     static constexpr const char* fontPath = "assets/fonts/PlanetFont.ttf";
     static constexpr unsigned int characterSize = 30;
-    static constexpr float textScale = 1.0F / 3.0F;
+    static constexpr float textScale = 1.0f / 3.0f;
 
 private:
     vorn::observing_ptr<vorn::Text> text_;

@@ -6,8 +6,7 @@
 // The command line is not read; the game ends when the player's ship is destroyed, the window
 // is closed, Alt+F4 is released or SIGTERM, SIGINT or SIGHUP comes (status 0), or at once when
 // there is no display to open the window on (status 1).
-int main()
-{
+int main() {
     if (!vorn::Game::initialize(vorn::Vector<unsigned int>(800U, 600U), 60)) {
         return 1;
     }

@@ -61,9 +61,11 @@ bool Gamepad::brakes() {
 }
 
 bool Gamepad::firePressed() {
-    return anyController([](const Controller& controller) { return controller.buttonPressed(fireButton); });
+    return anyController(
+        [](const Controller& controller) { return controller.buttonPressed(fireButton); });
 }
 
 bool Gamepad::healPressed() {
-    return anyController([](const Controller& controller) { return controller.buttonPressed(healButton); });
+    return anyController(
+        [](const Controller& controller) { return controller.buttonPressed(healButton); });
 }

@@ -6,9 +6,7 @@
 #include <utility>
 
 Hittable::Hittable(int health, std::string hitType)
-    : vorn::Entity(vorn::Vector<float>{0.0f, 0.0f}),
-      maxHealth_(health),
-      health_(health),
+    : vorn::Entity(vorn::Vector<float>{0.0f, 0.0f}), maxHealth_(health), health_(health),
       hitType_(std::move(hitType)) {}
 
 void Hittable::update() { checkHit(); }

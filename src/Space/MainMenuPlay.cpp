@@ -8,9 +8,7 @@
 #include <Vorn/System/Mouse.hpp>
 #include <Vorn/Utility/Resources.hpp>
 
-MainMenuPlay::MainMenuPlay(vorn::Vector<float> pos)
-    : vorn::Entity(pos)
-{
+MainMenuPlay::MainMenuPlay(vorn::Vector<float> pos) : vorn::Entity(pos) {
     // The idle picture comes first, so it gives the button its hit box.
     inactive_ = makeGraphic<vorn::Image>(Resources::get<vorn::Image>(inactivePath));
     active_ = makeGraphic<vorn::Image>(Resources::get<vorn::Image>(activePath));
@@ -19,8 +17,7 @@ MainMenuPlay::MainMenuPlay(vorn::Vector<float> pos)
 
 MainMenuPlay::~MainMenuPlay() = default;
 
-void MainMenuPlay::update()
-{
+void MainMenuPlay::update() {
     const bool over = vorn::Mouse::isInEntity(*this);
     if (over != hovered_) {
         active_->setVisible(over);
@@ -36,7 +33,4 @@ void MainMenuPlay::update()
     }
 }
 
-bool MainMenuPlay::isHovered() const
-{
-    return hovered_;
-}
+bool MainMenuPlay::isHovered() const { return hovered_; }

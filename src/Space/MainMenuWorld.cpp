@@ -10,11 +10,10 @@
 
 #include <SFML/Graphics/Color.hpp>
 
-MainMenuWorld::MainMenuWorld()
-{
+MainMenuWorld::MainMenuWorld() {
     // Both on layer 0: the button, made second, is drawn over the background.
     makeEntity<MainMenuBackground>();
-    makeEntity<MainMenuPlay>(vorn::Vector<float>(200.0F, 400.0F));
+    makeEntity<MainMenuPlay>(vorn::Vector<float>(200.0f, 400.0f));
     vorn::Game::window()->setBackgroundColor(sf::Color(255, 255, 255, 255));
     music_ = Resources::get<vorn::Music>(musicPath);
     music_.setVolume(musicVolume);
@@ -22,13 +21,9 @@ MainMenuWorld::MainMenuWorld()
     music_.play();
 }
 
-MainMenuWorld::~MainMenuWorld()
-{
-    music_.stop();
-}
+MainMenuWorld::~MainMenuWorld() { music_.stop(); }
 
-void MainMenuWorld::startGame()
-{
+void MainMenuWorld::startGame() {
     // Stopped first, so the Universe's music, started in its constructor, plays alone.
     music_.stop();
     vorn::Game::makeWorld<Universe>();

@@ -15,7 +15,7 @@ public:
     void startGame();
 
     static constexpr const char* musicPath = "assets/music/title1.ogg";
-    static constexpr float musicVolume = 25.0F;
+    static constexpr float musicVolume = 25.0f;
 
 private:
     vorn::Music music_;

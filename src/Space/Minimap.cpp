@@ -9,9 +9,7 @@
 
 #include <SFML/Window/Keyboard.hpp>
 
-Minimap::Minimap()
-    : vorn::Entity(vorn::Vector<float>(0.0F, 0.0F))
-{
+Minimap::Minimap() : vorn::Entity(vorn::Vector<float>(0.0f, 0.0f)) {
     minimap_ = makeGraphic<vorn::Image>(Resources::get<vorn::Image>(firstPicturePath));
     minimap2_ = makeGraphic<vorn::Image>(Resources::get<vorn::Image>(secondPicturePath));
     placeBy(*minimap_);
@@ -24,23 +22,27 @@ Minimap::Minimap()
 
 Minimap::~Minimap() = default;
 
-void Minimap::onAdded()
-{
+void Minimap::onAdded() {
     connect(vorn::Keyboard::KeyPress(sf::Keyboard::M), [this] { nextMode(); });
 }
 
-void Minimap::nextMode()
-{
+void Minimap::nextMode() {
     switch (mode_) {
-    case 0: mode_ = 1; break;
-    case 1: mode_ = 2; break;
-    case 2: mode_ = 0; break;
-    default: break;
+    case 0:
+        mode_ = 1;
+        break;
+    case 1:
+        mode_ = 2;
+        break;
+    case 2:
+        mode_ = 0;
+        break;
+    default:
+        break;
     }
 }
 
-void Minimap::update()
-{
+void Minimap::update() {
     switch (mode_) {
     case 0:
         minimap_->setVisible(false);
@@ -56,25 +58,21 @@ void Minimap::update()
         minimap2_->setVisible(true);
         placeBy(*minimap2_);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-void Minimap::placeBy(const vorn::Graphic& picture)
-{
+void Minimap::placeBy(const vorn::Graphic& picture) {
     // An image's size is that of its last draw, so a picture never drawn yet is placed by its
     // unscaled size for one frame and sits in the corner from the next frame on.
     const vorn::Vector<float> windowSize(vorn::Game::window()->getSize());
     setPos(windowSize - picture.getSize());
 }
 
-void Minimap::draw(const vorn::Camera& /*camera*/)
-{
+void Minimap::draw(const vorn::Camera& /*camera*/) {
     const vorn::Camera screen;
     vorn::Entity::draw(screen);
 }
 
-std::int32_t Minimap::getMode() const
-{
-    return mode_;
-}
+std::int32_t Minimap::getMode() const { return mode_; }

@@ -28,7 +28,7 @@ public:
 
     static constexpr const char* firstPicturePath = "assets/graphics/minimap.png";
     static constexpr const char* secondPicturePath = "assets/graphics/minimap2.png";
-    static constexpr float pictureScale = 2.0F;
+    static constexpr float pictureScale = 2.0f;
     static constexpr int layer = 101;
 
 private:

@@ -85,15 +85,19 @@ void PlayerSpaceship::setRotation(float rotation) {
 void PlayerSpaceship::onAdded() {
     planetTimer_.start();
     // Keys and gamepad share each condition, so that both at once act only once.
-    connect(Keyboard::KeyDown(Key::Right) || Keyboard::KeyDown(Key::D) || Condition(Gamepad::turnsRight),
+    connect(Keyboard::KeyDown(Key::Right) || Keyboard::KeyDown(Key::D) ||
+                Condition(Gamepad::turnsRight),
             [this] { angularSpeed_ += angularAcceleration; });
-    connect(Keyboard::KeyDown(Key::Left) || Keyboard::KeyDown(Key::A) || Condition(Gamepad::turnsLeft),
+    connect(Keyboard::KeyDown(Key::Left) || Keyboard::KeyDown(Key::A) ||
+                Condition(Gamepad::turnsLeft),
             [this] { angularSpeed_ -= angularAcceleration; });
     connect(Keyboard::KeyDown(Key::Up) || Keyboard::KeyDown(Key::W) || Condition(Gamepad::thrusts),
             [this] { velocity_ += acceleration * direction_; });
-    connect(Keyboard::KeyPress(Key::Up) || Keyboard::KeyPress(Key::W) || Condition(Gamepad::thrustPressed),
+    connect(Keyboard::KeyPress(Key::Up) || Keyboard::KeyPress(Key::W) ||
+                Condition(Gamepad::thrustPressed),
             [this] { startEngine(); });
-    connect(Keyboard::KeyRelease(Key::Up) || Keyboard::KeyRelease(Key::W) || Condition(Gamepad::thrustReleased),
+    connect(Keyboard::KeyRelease(Key::Up) || Keyboard::KeyRelease(Key::W) ||
+                Condition(Gamepad::thrustReleased),
             [this] { stopEngine(); });
     connect(Keyboard::KeyDown(Key::Down) || Keyboard::KeyDown(Key::S) || Condition(Gamepad::brakes),
             [this] { velocity_ /= brakeFactor; });
@@ -147,20 +151,28 @@ void PlayerSpaceship::followWithCamera() {
     const vorn::Vector<float> origin = camera.getOrigin();
     vorn::Vector<float> pos = getPos() - origin;
     // The point at the camera's origin stays inside the play field.
-    if (pos.x < -origin.x) pos.x = -origin.x;
-    if (pos.y < -origin.y) pos.y = -origin.y;
-    if (pos.x > field.x - origin.x) pos.x = field.x - origin.x;
-    if (pos.y > field.y - origin.y) pos.y = field.y - origin.y;
+    if (pos.x < -origin.x)
+        pos.x = -origin.x;
+    if (pos.y < -origin.y)
+        pos.y = -origin.y;
+    if (pos.x > field.x - origin.x)
+        pos.x = field.x - origin.x;
+    if (pos.y > field.y - origin.y)
+        pos.y = field.y - origin.y;
     camera.setPos(pos);
 }
 
 void PlayerSpaceship::wrapAround() {
     // Half the origin is what the camera, zoomed by two, shows beyond each edge.
     const vorn::Vector<float> margin = getWorld()->camera.getOrigin() / 2;
-    if (getPos().x < -margin.x) setPos({field.x + margin.x, getPos().y});
-    if (getPos().y < -margin.y) setPos({getPos().x, field.y + margin.y});
-    if (getPos().x > field.x + margin.x) setPos({-margin.x, getPos().y});
-    if (getPos().y > field.y + margin.y) setPos({getPos().x, -margin.y});
+    if (getPos().x < -margin.x)
+        setPos({field.x + margin.x, getPos().y});
+    if (getPos().y < -margin.y)
+        setPos({getPos().x, field.y + margin.y});
+    if (getPos().x > field.x + margin.x)
+        setPos({-margin.x, getPos().y});
+    if (getPos().y > field.y + margin.y)
+        setPos({getPos().x, -margin.y});
 }
 
 void PlayerSpaceship::fire() {
@@ -181,7 +193,8 @@ void PlayerSpaceship::visitPlanets() {
         planetTimer_.start();
         heal(-1);
     }
-    if ((Keyboard::isKeyPressed(Key::E) || Gamepad::healPressed()) && !collide("GreenPlanet").empty()) {
+    if ((Keyboard::isKeyPressed(Key::E) || Gamepad::healPressed()) &&
+        !collide("GreenPlanet").empty()) {
         heal(1);
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // The ship the player flies, with the keys or a gamepad: it turns with angular
-// momentum, thrusts along its nose, drifts with drag, fires pairs of bullets, animates and sounds its
-// engine, drags the world's camera along, wraps around the play field, loses
-// shields on red planets and heals at green ones. Losing it ends the game.
+// momentum, thrusts along its nose, drifts with drag, fires pairs of bullets, animates and sounds
+// its engine, drags the world's camera along, wraps around the play field, loses shields on red
+// planets and heals at green ones. Losing it ends the game.
 
 #include "Space/Hittable.hpp"
 

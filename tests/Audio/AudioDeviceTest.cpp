@@ -15,9 +15,7 @@ using Status = sf::SoundSource::Status;
 
 namespace {
 
-TEST(AudioDeviceTest, TheTestsHaveADevice) {
-    EXPECT_TRUE(vorn::AudioDevice::available());
-}
+TEST(AudioDeviceTest, TheTestsHaveADevice) { EXPECT_TRUE(vorn::AudioDevice::available()); }
 
 // OpenAL reads its choice of driver once per process, so each case runs in a
 // program of its own, on a driver that does not exist.
@@ -46,7 +44,8 @@ TEST(AudioDeviceTest, WithoutADeviceEverythingIsSilentAndSaidOnce) {
                      sound.getStatus() == Status::Stopped && player.getPlayingCount() == 0;
             std::exit(silent ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "^No audio device could be opened; the game plays without sound\n$");
+        ::testing::ExitedWithCode(0),
+        "^No audio device could be opened; the game plays without sound\n$");
 }
 
 } // namespace

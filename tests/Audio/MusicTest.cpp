@@ -52,7 +52,8 @@ TEST_F(MusicTest, MissingFileIsSilentUnloggedAndMayBeRetried) {
     EXPECT_EQ(countLogEntries(alreadyLoaded), before);
 }
 
-// A directory reads as empty while claiming an endless size, which the decoder would chase for ever.
+// A directory reads as empty while claiming an endless size, which the decoder would chase for
+// ever.
 TEST_F(MusicTest, DirectoryIsNotOpened) {
     const std::string path = testing_support::mediaPath("folder.ogg");
     std::filesystem::create_directories(path);

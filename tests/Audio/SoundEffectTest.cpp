@@ -141,12 +141,15 @@ TEST_F(SoundEffectTest, FilesThatCannotHoldTheirSoundAreRefusedAtOnce) {
         std::function<void(const std::string&)> damage;
         std::string error; // after "Not loading \"PATH\": "
     } cases[] = {
-        {"a directory", [](const std::string& path) {
+        {"a directory",
+         [](const std::string& path) {
              std::filesystem::remove(path);
              std::filesystem::create_directory(path);
-         }, "it is a directory, not a regular file"},
+         },
+         "it is a directory, not a regular file"},
         // Taken at its word, this header asks for 4 GB of samples.
-        {"a header declaring 4 GB", [](const std::string& path) { declareDataBytes(path, 0xFFFFFFFF); },
+        {"a header declaring 4 GB",
+         [](const std::string& path) { declareDataBytes(path, 0xFFFFFFFF); },
          "it declares 2147483647 samples, more than its 44144 bytes can hold"},
         {"a header declaring two samples more than there are",
          [](const std::string& path) { declareDataBytes(path, 44104); },

@@ -46,7 +46,8 @@ TEST_F(SoundPlayerTest, RefusesZeroVoices) {
         vorn::SoundPlayer player(0);
         FAIL() << "a player without voices was made";
     } catch (const std::invalid_argument& error) {
-        EXPECT_NE(std::string(error.what()).find("maxVoices = 0"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("maxVoices = 0"), std::string::npos)
+            << error.what();
     }
 }
 

@@ -31,14 +31,14 @@ namespace {
 sf::FloatRect expectedBounds(const std::string& text, sf::Vector2f origin, float zoom) {
     const sf::Text reference(text, Resources::get<sf::Font>("assets/fonts/PlanetFont.ttf"), 30);
     const sf::FloatRect local = reference.getLocalBounds();
-    const float scale = zoom / 3.0F;
+    const float scale = zoom / 3.0f;
     return {origin.x + local.left * scale, origin.y + local.top * scale, local.width * scale,
             local.height * scale};
 }
 
 void expectNear(const sf::IntRect& drawn, const sf::FloatRect& expected) {
     // Glyph edges are antialiased: allow a pixel and a half of blur on every side.
-    constexpr float slack = 1.5F;
+    constexpr float slack = 1.5f;
     EXPECT_NEAR(drawn.left, expected.left, slack);
     EXPECT_NEAR(drawn.top, expected.top, slack);
     EXPECT_NEAR(drawn.left + drawn.width, expected.left + expected.width, slack);
@@ -59,13 +59,13 @@ protected:
 };
 
 TEST_F(DialogTest, DrawsWhiteTextAtAThirdOfItsSizeWhereItStands) {
-    const auto dialog = world_->makeEntity<Dialog>(vorn::Vector<float>(100.0F, 100.0F), "WORLD");
+    const auto dialog = world_->makeEntity<Dialog>(vorn::Vector<float>(100.0f, 100.0f), "WORLD");
     join();
 
     const sf::Image picture = drawAndCapture();
     const auto drawn = boundsWhere(picture, isLit);
     ASSERT_TRUE(drawn.has_value());
-    expectNear(*drawn, expectedBounds("WORLD", {100.0F, 100.0F}, 1.0F));
+    expectNear(*drawn, expectedBounds("WORLD", {100.0f, 100.0f}, 1.0f));
 
     // The glyphs' solid middles are pure white.
     bool sawWhite = false;
@@ -79,7 +79,7 @@ TEST_F(DialogTest, DrawsWhiteTextAtAThirdOfItsSizeWhereItStands) {
 }
 
 TEST_F(DialogTest, SetTextReplacesWhatIsShown) {
-    const auto dialog = world_->makeEntity<Dialog>(vorn::Vector<float>(100.0F, 100.0F), "I");
+    const auto dialog = world_->makeEntity<Dialog>(vorn::Vector<float>(100.0f, 100.0f), "I");
     join();
     const auto narrow = boundsWhere(drawAndCapture(), isLit);
 
@@ -89,11 +89,11 @@ TEST_F(DialogTest, SetTextReplacesWhatIsShown) {
     ASSERT_TRUE(narrow.has_value());
     ASSERT_TRUE(wide.has_value());
     EXPECT_GT(wide->width, 4 * narrow->width);
-    expectNear(*wide, expectedBounds("WIDE WORDS", {100.0F, 100.0F}, 1.0F));
+    expectNear(*wide, expectedBounds("WIDE WORDS", {100.0f, 100.0f}, 1.0f));
 }
 
 TEST_F(DialogTest, LineBreakShowsTwoLines) {
-    world_->makeEntity<Dialog>(vorn::Vector<float>(100.0F, 100.0F), "AB\nCD");
+    world_->makeEntity<Dialog>(vorn::Vector<float>(100.0f, 100.0f), "AB\nCD");
     join();
     const sf::Image picture = drawAndCapture();
 
@@ -113,11 +113,11 @@ TEST_F(DialogTest, LineBreakShowsTwoLines) {
     EXPECT_EQ(runs, 2);
     const auto drawn = boundsWhere(picture, isLit);
     ASSERT_TRUE(drawn.has_value());
-    expectNear(*drawn, expectedBounds("AB\nCD", {100.0F, 100.0F}, 1.0F));
+    expectNear(*drawn, expectedBounds("AB\nCD", {100.0f, 100.0f}, 1.0f));
 }
 
 TEST_F(DialogTest, HiddenTextComesBackUnchanged) {
-    const auto dialog = world_->makeEntity<Dialog>(vorn::Vector<float>(50.0F, 60.0F), "HIDE ME");
+    const auto dialog = world_->makeEntity<Dialog>(vorn::Vector<float>(50.0f, 60.0f), "HIDE ME");
     join();
     const auto before = boundsWhere(drawAndCapture(), isLit);
 
@@ -134,16 +134,17 @@ TEST_F(DialogTest, HiddenTextComesBackUnchanged) {
 }
 
 TEST_F(DialogTest, DisplayStaysInTheWindowCornerWhileTheWorldCameraMovesAndZooms) {
-    world_->makeEntity<HudDialog>(vorn::Vector<float>(0.0F, 0.0F), "SHIELDS");
+    world_->makeEntity<HudDialog>(vorn::Vector<float>(0.0f, 0.0f), "SHIELDS");
     join();
-    const sf::FloatRect corner = expectedBounds("SHIELDS", {0.0F, 0.0F}, 2.0F);
+    const sf::FloatRect corner = expectedBounds("SHIELDS", {0.0f, 0.0f}, 2.0f);
 
     struct CameraCase {
         vorn::Vector<float> pos;
         float zoom;
     };
-    for (const CameraCase& view : {CameraCase{{0.0F, 0.0F}, 1.0F}, CameraCase{{300.0F, 200.0F}, 1.0F},
-                                   CameraCase{{-120.0F, 75.0F}, 2.0F}, CameraCase{{40.0F, 40.0F}, 0.5F}}) {
+    for (const CameraCase& view :
+         {CameraCase{{0.0f, 0.0f}, 1.0f}, CameraCase{{300.0f, 200.0f}, 1.0f},
+          CameraCase{{-120.0f, 75.0f}, 2.0f}, CameraCase{{40.0f, 40.0f}, 0.5f}}) {
         world_->camera.setPos(view.pos);
         world_->camera.setScale(view.zoom);
         const auto drawn = boundsWhere(drawAndCapture(), isLit);
@@ -153,33 +154,34 @@ TEST_F(DialogTest, DisplayStaysInTheWindowCornerWhileTheWorldCameraMovesAndZooms
 }
 
 TEST_F(DialogTest, DisplayPointMapsToTwiceItsCoordinatesInTheWindow) {
-    world_->makeEntity<HudDialog>(vorn::Vector<float>(150.0F, 100.0F), "HUD");
-    world_->camera.setPos({500.0F, 500.0F});
+    world_->makeEntity<HudDialog>(vorn::Vector<float>(150.0f, 100.0f), "HUD");
+    world_->camera.setPos({500.0f, 500.0f});
     join();
     const auto drawn = boundsWhere(drawAndCapture(), isLit);
     ASSERT_TRUE(drawn.has_value());
-    expectNear(*drawn, expectedBounds("HUD", {300.0F, 200.0F}, 2.0F));
+    expectNear(*drawn, expectedBounds("HUD", {300.0f, 200.0f}, 2.0f));
 }
 
 TEST_F(DialogTest, PlainTextBoxFollowsTheWorldCamera) {
     // The counterpart of the display: an ordinary box moves with the view.
-    world_->makeEntity<Dialog>(vorn::Vector<float>(400.0F, 300.0F), "MOVES");
+    world_->makeEntity<Dialog>(vorn::Vector<float>(400.0f, 300.0f), "MOVES");
     join();
-    world_->camera.setPos({100.0F, 50.0F});
+    world_->camera.setPos({100.0f, 50.0f});
     const auto drawn = boundsWhere(drawAndCapture(), isLit);
     ASSERT_TRUE(drawn.has_value());
-    expectNear(*drawn, expectedBounds("MOVES", {300.0F, 250.0F}, 1.0F));
+    expectNear(*drawn, expectedBounds("MOVES", {300.0f, 250.0f}, 1.0f));
 }
 
 TEST_F(DialogTest, DisplayIsDrawnOverWorldEntities) {
-    world_->makeEntity<HudDialog>(vorn::Vector<float>(0.0F, 0.0F), "ON TOP");
+    world_->makeEntity<HudDialog>(vorn::Vector<float>(0.0f, 0.0f), "ON TOP");
     // An opaque block made later on the default layer, covering the display's corner: were the
     // display on the same layer, the block would be drawn over it.
     class Block : public vorn::Entity {
     public:
         Block()
-            : vorn::Entity(vorn::Vector<float>(0.0F, 0.0F),
-                           testing_support::writePicture("block.png", 300, 100, sf::Color(200, 0, 0))) {}
+            : vorn::Entity(
+                  vorn::Vector<float>(0.0f, 0.0f),
+                  testing_support::writePicture("block.png", 300, 100, sf::Color(200, 0, 0))) {}
     };
     world_->makeEntity<Block>();
     join();

@@ -55,9 +55,11 @@ struct CameraCase {
 // edges and just outside them (some a fraction of a pixel away): everything that is drawn with
 // culling must be drawn the same without it, and the other way round.
 TEST_F(CullingTest, ScatteredScenesDrawTheSamePixelsWithAndWithoutCulling) {
-    const std::string path = testing_support::writePicture("culling-stripes.png", 9, 5, [](unsigned x, unsigned y) {
-        return sf::Color(static_cast<sf::Uint8>(40 + 20 * x), static_cast<sf::Uint8>(60 + 35 * y), 200);
-    });
+    const std::string path =
+        testing_support::writePicture("culling-stripes.png", 9, 5, [](unsigned x, unsigned y) {
+            return sf::Color(static_cast<sf::Uint8>(40 + 20 * x),
+                             static_cast<sf::Uint8>(60 + 35 * y), 200);
+        });
     const CameraCase cameras[] = {
         {"plain", {0.0f, 0.0f}, 0.0f, 1.0f},
         {"zoomed by two", {0.0f, 0.0f}, 0.0f, 2.0f},
@@ -81,13 +83,16 @@ TEST_F(CullingTest, ScatteredScenesDrawTheSamePixelsWithAndWithoutCulling) {
             const auto image = entity->makeGraphic<vorn::Image>(picture);
             image->setPos({unit(rng) * 4.0f, 0.0f});
             image->setOrigin({unit(rng) * 9.0f, unit(rng) * 5.0f});
-            image->setScale({(unit(rng) < 0.2f ? -1.0f : 1.0f) * (0.5f + 2.0f * unit(rng)), 0.5f + 2.0f * unit(rng)});
+            image->setScale({(unit(rng) < 0.2f ? -1.0f : 1.0f) * (0.5f + 2.0f * unit(rng)),
+                             0.5f + 2.0f * unit(rng)});
         }
         // Just inside each edge of the window, by a fraction of a pixel, and just outside it, by
         // less than a pixel and by a little more.
         for (const float gap : {-0.45f, -0.2f, -0.05f, 0.01f, 0.4f, 0.99f, 1.5f}) {
-            for (const vorn::Vector<float> pos : {vorn::Vector<float>(-9.0f - gap, 300.0f), vorn::Vector<float>(800.0f + gap, 300.0f),
-                                                  vorn::Vector<float>(400.0f, -5.0f - gap), vorn::Vector<float>(400.0f, 600.0f + gap)}) {
+            for (const vorn::Vector<float> pos : {vorn::Vector<float>(-9.0f - gap, 300.0f),
+                                                  vorn::Vector<float>(800.0f + gap, 300.0f),
+                                                  vorn::Vector<float>(400.0f, -5.0f - gap),
+                                                  vorn::Vector<float>(400.0f, 600.0f + gap)}) {
                 world.makeEntity<vorn::Entity>(pos)->makeGraphic<vorn::Image>(picture);
             }
         }
@@ -112,10 +117,12 @@ TEST_F(CullingTest, TheGameWorldDrawsTheSamePixelsWithAndWithoutCulling) {
         const float angle = 2.0f * std::numbers::pi_v<float> * unit(rng);
         const vorn::Vector<float> direction(std::cos(angle), std::sin(angle));
         // The zoomed view reaches 200 x 150 world units from the ship; these straddle its edges.
-        const vorn::Vector<float> offset(-260.0f + 520.0f * unit(rng), -200.0f + 400.0f * unit(rng));
-        universe->makeEntity<Bullet>(ship + offset, direction * -Bullet::speed, direction, "EnemyBullet");
-        universe->makeEntity<Bullet>(ship + direction * (3000.0f + 1000.0f * unit(rng)), vorn::Vector<float>(0.0f, 0.0f),
-                                     direction, "PlayerBullet");
+        const vorn::Vector<float> offset(-260.0f + 520.0f * unit(rng),
+                                         -200.0f + 400.0f * unit(rng));
+        universe->makeEntity<Bullet>(ship + offset, direction * -Bullet::speed, direction,
+                                     "EnemyBullet");
+        universe->makeEntity<Bullet>(ship + direction * (3000.0f + 1000.0f * unit(rng)),
+                                     vorn::Vector<float>(0.0f, 0.0f), direction, "PlayerBullet");
     }
     testing_support::step();
 
@@ -129,9 +136,8 @@ TEST_F(CullingTest, TheGameWorldDrawsTheSamePixelsWithAndWithoutCulling) {
 // A picture drawn far outside the window still gets its transform: its size after the draw
 // includes the camera's zoom, exactly as if it had been drawn.
 TEST_F(CullingTest, AnImageOffTheScreenStillTakesItsTransform) {
-    const std::string path = testing_support::writePicture("culling-block.png", 8, 4, [](unsigned, unsigned) {
-        return sf::Color::White;
-    });
+    const std::string path = testing_support::writePicture(
+        "culling-block.png", 8, 4, [](unsigned, unsigned) { return sf::Color::White; });
     vorn::World world;
     world.camera.setScale(2.0f);
     const auto entity = world.makeEntity<vorn::Entity>(vorn::Vector<float>(-5000.0f, 7000.0f));
@@ -148,9 +154,8 @@ TEST_F(CullingTest, AnImageOffTheScreenStillTakesItsTransform) {
 // A draw that finds a picture off the screen leaves the transform for the sprite to take when it
 // is next asked: whatever comes after the draw must see it as if it had been written at once.
 TEST_F(CullingTest, WhatFollowsADrawOffTheScreenSeesItsTransform) {
-    const std::string path = testing_support::writePicture("culling-later.png", 8, 4, [](unsigned, unsigned) {
-        return sf::Color::White;
-    });
+    const std::string path = testing_support::writePicture(
+        "culling-later.png", 8, 4, [](unsigned, unsigned) { return sf::Color::White; });
     struct Case {
         const char* name;
         std::function<vorn::Vector<float>(vorn::Image&)> sizeAfterTheDraw;
@@ -164,7 +169,9 @@ TEST_F(CullingTest, WhatFollowsADrawOffTheScreenSeesItsTransform) {
              return image.getSize();
          },
          {4.0f, 4.0f}},
-        {"a copy's size", [](vorn::Image& image) { return vorn::Image(image).getSize(); }, {16.0f, 8.0f}},
+        {"a copy's size",
+         [](vorn::Image& image) { return vorn::Image(image).getSize(); },
+         {16.0f, 8.0f}},
     };
     for (const Case& c : cases) {
         vorn::World world;
@@ -183,9 +190,8 @@ TEST_F(CullingTest, WhatFollowsADrawOffTheScreenSeesItsTransform) {
 // Whether a picture may show depends on its clip: one whose clip grows into the window after a
 // draw found it outside must be drawn.
 TEST_F(CullingTest, APictureWhoseClipGrowsIntoTheWindowIsDrawn) {
-    const std::string path = testing_support::writePicture("culling-wide.png", 64, 4, [](unsigned, unsigned) {
-        return sf::Color::White;
-    });
+    const std::string path = testing_support::writePicture(
+        "culling-wide.png", 64, 4, [](unsigned, unsigned) { return sf::Color::White; });
     // Its clip is chosen before the picture is loaded, which keeps it.
     vorn::Image narrow;
     narrow.setClip({0, 0, 4, 4});
@@ -207,13 +213,14 @@ TEST_F(CullingTest, APictureWhoseClipGrowsIntoTheWindowIsDrawn) {
 
 // An animation far outside the window keeps stepping through its frames.
 TEST_F(CullingTest, AnAnimationOffTheScreenKeepsRunning) {
-    const std::string path = testing_support::writePicture("culling-sheet.png", 20, 4, [](unsigned x, unsigned) {
-        return sf::Color(static_cast<sf::Uint8>(x * 10), 0, 0);
-    });
+    const std::string path =
+        testing_support::writePicture("culling-sheet.png", 20, 4, [](unsigned x, unsigned) {
+            return sf::Color(static_cast<sf::Uint8>(x * 10), 0, 0);
+        });
     vorn::World world;
     const auto entity = world.makeEntity<vorn::Entity>(vorn::Vector<float>(9000.0f, 9000.0f));
-    const auto frames = entity->makeGraphic<vorn::FrameList>(vorn::Image(path), vorn::Vector<unsigned>{4u, 4u},
-                                                             vorn::Vector<unsigned>{0u, 0u});
+    const auto frames = entity->makeGraphic<vorn::FrameList>(
+        vorn::Image(path), vorn::Vector<unsigned>{4u, 4u}, vorn::Vector<unsigned>{0u, 0u});
     frames->add("run", {0, 1, 2, 3, 4}, std::chrono::milliseconds{5});
     frames->select("run", true);
     frames->start();

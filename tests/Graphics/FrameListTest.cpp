@@ -33,7 +33,8 @@ const Vector<unsigned> frameSize{16u, 20u};
 const Vector<unsigned> spacing{1u, 1u};
 
 sf::Color frameColour(unsigned frame) {
-    return sf::Color(static_cast<sf::Uint8>(40 + 25 * frame), static_cast<sf::Uint8>(200 - 20 * frame), 90);
+    return sf::Color(static_cast<sf::Uint8>(40 + 25 * frame),
+                     static_cast<sf::Uint8>(200 - 20 * frame), 90);
 }
 
 Rect<unsigned> clipOf(unsigned frame) {
@@ -140,8 +141,8 @@ TEST(FrameListGridTest, FramesAreCutFromTheGridInsideTheRegion) {
         {{0, 21, 8, 0}, 1, {17, 21, 8, 20}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("frame " + std::to_string(c.frame) + " in region x " + std::to_string(c.region.x) +
-                     " y " + std::to_string(c.region.y));
+        SCOPED_TRACE("frame " + std::to_string(c.frame) + " in region x " +
+                     std::to_string(c.region.x) + " y " + std::to_string(c.region.y));
         FrameList frames(sheet(), frameSize, spacing, c.region);
         frames.add("one", {c.frame}, 1h);
         frames.select("one", false);
@@ -167,7 +168,8 @@ TEST(FrameListGridTest, FrameDimensionsOfZeroAreRefused) {
         } catch (const std::invalid_argument& error) {
             std::ostringstream named;
             named << '(' << size.x << ", " << size.y << ')';
-            EXPECT_NE(std::string(error.what()).find(named.str()), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(named.str()), std::string::npos)
+                << error.what();
         }
     }
 }
@@ -295,7 +297,7 @@ TEST_F(FrameListTest, PauseHoldsTheFrameAndResumeNeedsASelection) {
     // The frame list's timer froze at no more than this.
     const std::chrono::nanoseconds frozenAtMost = upper.getTime();
 
-    frames.resume();  // nothing selected: stays paused
+    frames.resume(); // nothing selected: stays paused
     frames.select("run", true);
     std::this_thread::sleep_for(100ms);
     frames.refresh();
@@ -324,8 +326,9 @@ TEST_F(FrameListTest, CallbackChainingANonLoopingAnimationStopsAtOnce) {
     int idleCalls = 0;
     frames.add("engine_stop", {3, 2}, 1ms);
     frames.add("idle", {0}, 1ms);
-    frames.select("engine_stop", false,
-                  [this, &idleCalls] { frames.select("idle", false, [&idleCalls] { ++idleCalls; }); });
+    frames.select("engine_stop", false, [this, &idleCalls] {
+        frames.select("idle", false, [&idleCalls] { ++idleCalls; });
+    });
     frames.start();
 
     EXPECT_EQ(stepAndRecord(2), (std::vector<unsigned>{2, 0}));
@@ -390,15 +393,17 @@ TEST(FrameListWalkingTest, AddsFourDirectionsOfOneRowEach) {
         {32, 32, {0}, {3}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("sheet " + std::to_string(c.sheetWidth) + " frame " + std::to_string(c.frameWidth));
+        SCOPED_TRACE("sheet " + std::to_string(c.sheetWidth) + " frame " +
+                     std::to_string(c.frameWidth));
         const vorn::Image picture(testing_support::writePicture(
             "walk" + std::to_string(c.sheetWidth) + ".png", c.sheetWidth, 128));
         FrameList frames(picture, {c.frameWidth, 32u}, {0u, 0u});
         vorn::addWalkingFrameList(frames, 120ms);
 
         const std::uint32_t n = static_cast<std::uint32_t>(c.up.size());
-        for (const auto& [name, first] : {std::pair{"walk_up", 0u}, std::pair{"walk_right", n},
-                                          std::pair{"walk_down", 2 * n}, std::pair{"walk_left", 3 * n}}) {
+        for (const auto& [name, first] :
+             {std::pair{"walk_up", 0u}, std::pair{"walk_right", n}, std::pair{"walk_down", 2 * n},
+              std::pair{"walk_left", 3 * n}}) {
             frames.select(name, true);
             ASSERT_TRUE(frames.getSelected()) << name;
             EXPECT_EQ(frames.getSelected()->frames.front(), first) << name;
@@ -421,12 +426,14 @@ TEST_F(FrameListTest, AnimationsThatCannotPlayAreRefused) {
     };
     const Case cases[] = {{{}, 100ms}, {{0}, 0ms}, {{0, 1}, -5ms}, {{}, 0ms}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.frames.size()) + " frames of " + std::to_string(c.frameTime.count()) + " ms");
+        SCOPED_TRACE(std::to_string(c.frames.size()) + " frames of " +
+                     std::to_string(c.frameTime.count()) + " ms");
         try {
             frames.add("broken_idle", c.frames, c.frameTime);
             ADD_FAILURE() << "no exception";
         } catch (const std::invalid_argument& error) {
-            EXPECT_NE(std::string(error.what()).find("\"broken_idle\""), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("\"broken_idle\""), std::string::npos)
+                << error.what();
         }
         frames.select("broken_idle", false);
         EXPECT_FALSE(frames.getSelected());
@@ -536,7 +543,8 @@ TEST_F(FrameListDrawTest, DrawingAdvancesAndShowsTheFrameAtItsPlace) {
 
 TEST_F(FrameListDrawTest, HiddenFrameListHoldsItsFrameAndThenAdvancesOne) {
     vorn::Entity ship(Vector<float>(0.0f, 0.0f));
-    const vorn::observing_ptr<FrameList> frames = ship.makeGraphic<FrameList>(sheet(), frameSize, spacing);
+    const vorn::observing_ptr<FrameList> frames =
+        ship.makeGraphic<FrameList>(sheet(), frameSize, spacing);
     frames->add("run", {1, 2, 3, 4}, 1ms);
     frames->select("run", true);
     frames->refresh();

@@ -53,6 +53,7 @@ TEST_F(GraphicTest, TransformChainCombinesGraphicParentAndCamera) {
     const Vector<float> centre{400, 300};
     const Vector<float> one{1, 1};
     const Vector<float> zero{0, 0};
+    // clang-format off
     const Case cases[] = {
         {"turned with its parent", {{10, 0}, 5, zero, one}, true, {100, 100}, 90, {zero, 0, centre, one},
          {100, 110}, 95, one},
@@ -77,9 +78,11 @@ TEST_F(GraphicTest, TransformChainCombinesGraphicParentAndCamera) {
         {"uneven scales multiply", {{0, 0}, 0, {4, 6}, {1.5f, 0.5f}}, false, zero, 0,
          {zero, 0, zero, {2, 3}}, {0, 0}, 0, {3, 1.5f}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ProbeGraphic graphic(Vector<float>{1.0f, 1.0f});
-        graphic.setTransform({c.graphic.pos, c.graphic.rotation, c.graphic.origin, c.graphic.scale});
+        graphic.setTransform(
+            {c.graphic.pos, c.graphic.rotation, c.graphic.origin, c.graphic.scale});
         graphic.setRelativeToParent(c.relative);
         vorn::Camera camera;
         camera.setTransform({c.camera.pos, c.camera.rotation, c.camera.origin, c.camera.scale});

@@ -51,6 +51,7 @@ TEST_F(ImageTest, ClipByIndexPicksAFrameOfTheGrid) {
         Rect<unsigned int> region;
         Rect<unsigned int> clip;
     };
+    // clang-format off
     const Case cases[] = {
         {"plain grid", {128, 64}, {32, 32}, 5, {0, 0}, {0, 0, 0, 0}, {32, 32, 32, 32}},
         {"spaced grid, last column needs no spacing", {100, 40}, {30, 30}, 2, {4, 4}, {0, 0, 0, 0},
@@ -74,9 +75,11 @@ TEST_F(ImageTest, ClipByIndexPicksAFrameOfTheGrid) {
         {"missing picture holds one column", {0, 0}, {16, 20}, 2, {1, 1}, {0, 0, 0, 0},
          {0, 42, 16, 20}},
     };
+    // clang-format on
     for (const Case& c : cases) {
-        const std::string path = c.texture.x == 0 ? "never-written.png"
-                                                  : writePicture("grid.png", c.texture.x, c.texture.y, red);
+        const std::string path = c.texture.x == 0
+                                     ? "never-written.png"
+                                     : writePicture("grid.png", c.texture.x, c.texture.y, red);
         vorn::Image image(path);
         ASSERT_EQ(image.getTextureSize(), c.texture) << c.what;
 
@@ -90,7 +93,8 @@ TEST_F(ImageTest, ClipByIndexRefusesARegionOutsideTheTexture) {
     vorn::Image image(writePicture("sheet.png", 128, 64, red));
     image.setClip({1, 2, 3, 4});
 
-    for (const Rect<unsigned int> region : {Rect<unsigned int>{129, 0, 0, 0}, Rect<unsigned int>{0, 65, 0, 0}}) {
+    for (const Rect<unsigned int> region :
+         {Rect<unsigned int>{129, 0, 0, 0}, Rect<unsigned int>{0, 65, 0, 0}}) {
         try {
             image.setClipByIndex({32, 32}, 0, {0, 0}, region);
             ADD_FAILURE() << "region at (" << region.x << ", " << region.y << ") was accepted";
@@ -107,7 +111,8 @@ TEST_F(ImageTest, ClipByIndexRefusesAFrameWithAZeroSide) {
         const char* named;
     };
     const Case cases[] = {{{0, 32}, "(0, 32)"}, {{32, 0}, "(32, 0)"}, {{0, 0}, "(0, 0)"}};
-    for (const std::string& path : {writePicture("sheet.png", 128, 64, red), std::string("absent.png")}) {
+    for (const std::string& path :
+         {writePicture("sheet.png", 128, 64, red), std::string("absent.png")}) {
         for (const Case& c : cases) {
             vorn::Image image(path);
             image.setClip({1, 2, 3, 4});
@@ -118,7 +123,8 @@ TEST_F(ImageTest, ClipByIndexRefusesAFrameWithAZeroSide) {
                 EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos)
                     << "message names the frame size: " << error.what();
             }
-            EXPECT_EQ(image.getClip(), (Rect<unsigned int>{1, 2, 3, 4})) << c.named << " on " << path;
+            EXPECT_EQ(image.getClip(), (Rect<unsigned int>{1, 2, 3, 4}))
+                << c.named << " on " << path;
         }
     }
 }
@@ -163,7 +169,8 @@ TEST_F(ImageTest, MissingPictureIsEmptyAndALaterLoadTriesAgain) {
     image.load(path);
 
     EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{6, 4}));
-    EXPECT_EQ(image.getClip(), (Rect<unsigned int>{0, 0, 6, 4})) << "the retry shows the whole picture";
+    EXPECT_EQ(image.getClip(), (Rect<unsigned int>{0, 0, 6, 4}))
+        << "the retry shows the whole picture";
 }
 
 TEST_F(ImageTest, LoadingAgainAfterASuccessChangesNothing) {
@@ -181,8 +188,8 @@ TEST_F(ImageTest, DrawsItsClipThroughTheCameraOntoTheWindow) {
     // Left half red, right half blue; the clip shows only the blue half.
     vorn::World world;
     auto entity = world.makeEntity<vorn::Entity>(Vector<float>{100.0f, 50.0f});
-    auto image = entity->makeGraphic<vorn::Image>(
-        writePicture("halves.png", 4, 2, [](unsigned int x, unsigned int) { return x < 2 ? red : blue; }));
+    auto image = entity->makeGraphic<vorn::Image>(writePicture(
+        "halves.png", 4, 2, [](unsigned int x, unsigned int) { return x < 2 ? red : blue; }));
     image->setClip({2, 0, 2, 2});
     world.camera.setPos({50.0f, 20.0f});
     world.update();
@@ -226,7 +233,9 @@ TEST_F(ImageTest, CopiesShareTheirPixelsUntilMadeUnique) {
 }
 
 TEST_F(ImageTest, ColourOperationsChangeMatchingPixelsOnly) {
-    const auto pattern = [](unsigned int x, unsigned int y) { return (x + y) % 2 == 0 ? red : blue; };
+    const auto pattern = [](unsigned int x, unsigned int y) {
+        return (x + y) % 2 == 0 ? red : blue;
+    };
     vorn::Image image(writePicture("checks.png", 3, 2, pattern));
 
     image.fillColor(red, sf::Color::Yellow);
@@ -234,7 +243,8 @@ TEST_F(ImageTest, ColourOperationsChangeMatchingPixelsOnly) {
 
     for (unsigned int y = 0; y < 2; ++y) {
         for (unsigned int x = 0; x < 3; ++x) {
-            const sf::Color expected = pattern(x, y) == red ? sf::Color::Yellow : sf::Color(0, 0, 255, 40);
+            const sf::Color expected =
+                pattern(x, y) == red ? sf::Color::Yellow : sf::Color(0, 0, 255, 40);
             EXPECT_EQ(image.getPixel({x, y}), expected) << x << ", " << y;
         }
     }
@@ -250,7 +260,8 @@ TEST_F(ImageTest, PixelOutsideThePictureIsRefused) {
         static_cast<void>(image.getPixel({3, 0}));
         ADD_FAILURE() << "pixel (3, 0) of a 3 x 2 picture was read";
     } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "getPixel: pixel (3, 0) lies outside the picture of size (3, 2)");
+        EXPECT_STREQ(error.what(),
+                     "getPixel: pixel (3, 0) lies outside the picture of size (3, 2)");
     }
     EXPECT_THROW(image.setPixel({0, 2}, blue), std::out_of_range);
     EXPECT_THROW(static_cast<void>(missing.getPixel({0, 0})), std::out_of_range);

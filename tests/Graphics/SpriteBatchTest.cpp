@@ -68,12 +68,14 @@ protected:
 // Overlapping pictures of two textures in runs and alone, with text and shapes drawn by other
 // means between them: the order in which they cover each other must be kept.
 TEST_F(SpriteBatchTest, InterleavedTexturesTextAndShapesKeepTheirOrder) {
-    const std::string red = testing_support::writePicture("batch-red.png", 16, 10, [](unsigned x, unsigned y) {
-        return sf::Color(200, static_cast<sf::Uint8>(10 * x), static_cast<sf::Uint8>(20 * y));
-    });
-    const std::string blue = testing_support::writePicture("batch-blue.png", 10, 16, [](unsigned x, unsigned y) {
-        return sf::Color(static_cast<sf::Uint8>(20 * y), static_cast<sf::Uint8>(15 * x), 220);
-    });
+    const std::string red =
+        testing_support::writePicture("batch-red.png", 16, 10, [](unsigned x, unsigned y) {
+            return sf::Color(200, static_cast<sf::Uint8>(10 * x), static_cast<sf::Uint8>(20 * y));
+        });
+    const std::string blue =
+        testing_support::writePicture("batch-blue.png", 10, 16, [](unsigned x, unsigned y) {
+            return sf::Color(static_cast<sf::Uint8>(20 * y), static_cast<sf::Uint8>(15 * x), 220);
+        });
     const std::string fontPath = "assets/fonts/PlanetFont.ttf";
     const sf::Font& font = Resources::get<sf::Font>(fontPath);
     vorn::World world;
@@ -82,7 +84,8 @@ TEST_F(SpriteBatchTest, InterleavedTexturesTextAndShapesKeepTheirOrder) {
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (int i = 0; i < 400; ++i) {
-        const auto entity = world.makeEntity<vorn::Entity>(vorn::Vector<float>(100.0f + 500.0f * unit(rng), 80.0f + 400.0f * unit(rng)));
+        const auto entity = world.makeEntity<vorn::Entity>(
+            vorn::Vector<float>(100.0f + 500.0f * unit(rng), 80.0f + 400.0f * unit(rng)));
         entity->setRotation(360.0f * unit(rng));
         entity->setLayer(i % 5 == 0 ? 1 : 0);
         // Mostly runs of one texture, broken now and then by the other, by text or by a shape.
@@ -98,7 +101,8 @@ TEST_F(SpriteBatchTest, InterleavedTexturesTextAndShapesKeepTheirOrder) {
         }
         // A second picture on some, drawn over the first.
         if (unit(rng) < 0.2f) {
-            entity->makeGraphic<vorn::Image>(Resources::get<vorn::Image>(red))->setPos({4.0f, 4.0f});
+            entity->makeGraphic<vorn::Image>(Resources::get<vorn::Image>(red))
+                ->setPos({4.0f, 4.0f});
         }
     }
     world.update();
@@ -126,7 +130,8 @@ TEST_F(SpriteBatchTest, TheGameScenesLookTheSame) {
     for (int i = 0; i < 600; ++i) {
         const float angle = 2.0f * std::numbers::pi_v<float> * unit(rng);
         const vorn::Vector<float> direction(std::cos(angle), std::sin(angle));
-        const vorn::Vector<float> offset(-250.0f + 500.0f * unit(rng), -190.0f + 380.0f * unit(rng));
+        const vorn::Vector<float> offset(-250.0f + 500.0f * unit(rng),
+                                         -190.0f + 380.0f * unit(rng));
         universe->makeEntity<Bullet>(ship + offset, direction * -Bullet::speed, direction,
                                      i % 2 == 0 ? "EnemyBullet" : "PlayerBullet");
     }
@@ -141,9 +146,8 @@ TEST_F(SpriteBatchTest, TheGameScenesLookTheSame) {
 // Outside a world's draw nothing is held back: an image drawn on its own is on the window at
 // once.
 TEST_F(SpriteBatchTest, AnImageDrawnOutsideAWorldIsDrawnAtOnce) {
-    const std::string path = testing_support::writePicture("batch-white.png", 6, 6, [](unsigned, unsigned) {
-        return sf::Color::White;
-    });
+    const std::string path = testing_support::writePicture(
+        "batch-white.png", 6, 6, [](unsigned, unsigned) { return sf::Color::White; });
     vorn::Image image(path);
     testing_support::clearWindow();
     image.draw(vorn::Transform{{100.0f, 100.0f}, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}}, vorn::Camera());

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-using testing_support::entitiesOf;
 using testing_support::enterWorld;
+using testing_support::entitiesOf;
 using testing_support::ErrCapture;
 using testing_support::step;
 
@@ -47,9 +47,8 @@ TEST_F(BulletTest, FliesAtTheShootersVelocityPlusTheMuzzleSpeedFacingItsDirectio
     for (const auto& c : cases) {
         SCOPED_TRACE("direction (" + std::to_string(c.direction.x) + ", " +
                      std::to_string(c.direction.y) + ")");
-        const auto bullet =
-            world->makeEntity<Bullet>(vorn::Vector<float>{100.0f, 200.0f}, c.shooterVelocity,
-                                      c.direction, "PlayerBullet");
+        const auto bullet = world->makeEntity<Bullet>(
+            vorn::Vector<float>{100.0f, 200.0f}, c.shooterVelocity, c.direction, "PlayerBullet");
         EXPECT_NEAR(bullet->getRotation(), c.rotation, 1e-4);
         EXPECT_EQ(bullet->getPos(), (vorn::Vector<float>{100.0f, 200.0f}));
         step(); // joins, not yet moved
@@ -72,16 +71,16 @@ TEST_F(BulletTest, CarriesTheTypeOfItsSideAndThePicturesHitBox) {
                                                       vorn::Vector<float>{0.0f, 0.0f},
                                                       vorn::Vector<float>{0.0f, -1.0f}, type);
         EXPECT_EQ(bullet->getTypes(), std::vector<std::string>{type});
-        EXPECT_EQ(bullet->getHitbox(), (vorn::Rect<double>{0.0, 0.0, picture.getSize().x,
-                                                            picture.getSize().y}));
+        EXPECT_EQ(bullet->getHitbox(),
+                  (vorn::Rect<double>{0.0, 0.0, picture.getSize().x, picture.getSize().y}));
         EXPECT_EQ(bullet->getGraphicList().size(), 1u);
     }
 }
 
 TEST_F(BulletTest, PlaysItsShotWhenFired) {
-    const auto bullet = world->makeEntity<Bullet>(vorn::Vector<float>{0.0f, 0.0f},
-                                                  vorn::Vector<float>{0.0f, 0.0f},
-                                                  vorn::Vector<float>{0.0f, -1.0f}, "EnemyBullet");
+    const auto bullet =
+        world->makeEntity<Bullet>(vorn::Vector<float>{0.0f, 0.0f}, vorn::Vector<float>{0.0f, 0.0f},
+                                  vorn::Vector<float>{0.0f, -1.0f}, "EnemyBullet");
     EXPECT_TRUE(bullet->isShotPlaying());
 }
 

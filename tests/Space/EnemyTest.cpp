@@ -1,5 +1,5 @@
-#include "Space/Bullet.hpp"
 #include "Space/Enemy.hpp"
+#include "Space/Bullet.hpp"
 #include "Space/PlayerSpaceship.hpp"
 #include "Space/Universe.hpp"
 
@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-using testing_support::entitiesOf;
 using testing_support::enterWorld;
+using testing_support::entitiesOf;
 using testing_support::step;
 
 namespace {
@@ -77,8 +77,9 @@ TEST_F(EnemyTest, MovesOneUnitPerUpdateAlongItsHeading) {
         float rotation;
         vorn::Vector<float> perUpdate;
     };
-    for (const auto& c : {Case{0.0f, {0.0f, -1.0f}}, Case{90.0f, {1.0f, 0.0f}}, Case{180.0f, {0.0f, 1.0f}},
-                          Case{270.0f, {-1.0f, 0.0f}}, Case{45.0f, {0.70710678f, -0.70710678f}}}) {
+    for (const auto& c :
+         {Case{0.0f, {0.0f, -1.0f}}, Case{90.0f, {1.0f, 0.0f}}, Case{180.0f, {0.0f, 1.0f}},
+          Case{270.0f, {-1.0f, 0.0f}}, Case{45.0f, {0.70710678f, -0.70710678f}}}) {
         SCOPED_TRACE("rotation " + std::to_string(c.rotation));
         const auto enemy = world->makeEntity<Enemy>();
         enemy->setRotation(c.rotation);
@@ -122,7 +123,8 @@ TEST_F(EnemyTest, TurnsToANewRandomHeadingOnlyAfterMoreThanFiveSeconds) {
 
 TEST_F(EnemyTest, WithoutAPlayerItNeitherAimsNorFires) {
     const auto enemy = world->makeEntity<Enemy>();
-    world->makeEntity<PlayerSpaceship>()->setPos(enemy->getPos() + vorn::Vector<float>{10.0f, 0.0f});
+    world->makeEntity<PlayerSpaceship>()->setPos(enemy->getPos() +
+                                                 vorn::Vector<float>{10.0f, 0.0f});
     step();
     for (int i = 0; i < 3; ++i) {
         enemy->getFireTimer().offset(1000ms);
@@ -251,8 +253,9 @@ TEST_F(EnemyInUniverseTest, OnePlayerBulletDestroysItScoresOneAndSendsInAnother)
     const auto before = entitiesOf<Enemy>(*universe);
     ASSERT_EQ(before.size(), 10u);
     const int score = Universe::score;
-    universe->makeEntity<Bullet>(vorn::Vector<float>{305.0f, 305.0f}, vorn::Vector<float>{0.0f, 2.0f},
-                                 vorn::Vector<float>{0.0f, -1.0f}, "PlayerBullet");
+    universe->makeEntity<Bullet>(vorn::Vector<float>{305.0f, 305.0f},
+                                 vorn::Vector<float>{0.0f, 2.0f}, vorn::Vector<float>{0.0f, -1.0f},
+                                 "PlayerBullet");
     step(); // the bullet joins
     step(); // the hit, the removal, and the replacement made
     EXPECT_EQ(Universe::score, score + 1);
@@ -276,8 +279,9 @@ TEST_F(EnemyInUniverseTest, OnePlayerBulletDestroysItScoresOneAndSendsInAnother)
 
 TEST_F(EnemyInUniverseTest, EnemyBulletsPassOverOtherEnemies) {
     enemy->setPos({300.0f, 300.0f});
-    universe->makeEntity<Bullet>(vorn::Vector<float>{305.0f, 305.0f}, vorn::Vector<float>{0.0f, 2.0f},
-                                 vorn::Vector<float>{0.0f, -1.0f}, "EnemyBullet");
+    universe->makeEntity<Bullet>(vorn::Vector<float>{305.0f, 305.0f},
+                                 vorn::Vector<float>{0.0f, 2.0f}, vorn::Vector<float>{0.0f, -1.0f},
+                                 "EnemyBullet");
     step();
     step();
     EXPECT_EQ(enemy->getHealth(), 1);

@@ -1,5 +1,5 @@
-#include "Space/Bullet.hpp"
 #include "Space/Hittable.hpp"
+#include "Space/Bullet.hpp"
 
 #include "Support/GameFrames.hpp"
 #include "Support/InputState.hpp"
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-using testing_support::entitiesOf;
 using testing_support::enterWorld;
+using testing_support::entitiesOf;
 using testing_support::step;
 
 namespace {
@@ -81,8 +81,8 @@ protected:
     std::chrono::milliseconds timedStep() {
         const auto before = std::chrono::steady_clock::now();
         step();
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                     before);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - before);
     }
 
     vorn::observing_ptr<vorn::World> world;
@@ -103,7 +103,8 @@ TEST_F(HittableTest, EachOverlappingEntityOfTheHitTypeCostsOneHealthAndPausesThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto target = world->makeEntity<Target>(5, "PlayerBullet", vorn::Vector<float>{100.0f, 100.0f});
+        const auto target =
+            world->makeEntity<Target>(5, "PlayerBullet", vorn::Vector<float>{100.0f, 100.0f});
         std::vector<vorn::observing_ptr<Bullet>> bullets;
         for (const auto& type : c.bulletTypes) {
             bullets.push_back(restingBullet(*world, {103.0f, 102.0f}, type));
@@ -134,8 +135,10 @@ TEST_F(HittableTest, HealthBelowOneRemovesTheEntityInTheSameUpdate) {
         int bullets;
         bool removed;
     };
-    for (const auto& c : {Case{1, 1, true}, Case{2, 1, false}, Case{2, 2, true}, Case{1, 3, true}}) {
-        SCOPED_TRACE("health " + std::to_string(c.health) + ", bullets " + std::to_string(c.bullets));
+    for (const auto& c :
+         {Case{1, 1, true}, Case{2, 1, false}, Case{2, 2, true}, Case{1, 3, true}}) {
+        SCOPED_TRACE("health " + std::to_string(c.health) + ", bullets " +
+                     std::to_string(c.bullets));
         const auto target =
             world->makeEntity<Target>(c.health, "EnemyBullet", vorn::Vector<float>{0.0f, 0.0f});
         for (int i = 0; i < c.bullets; ++i) {
@@ -160,8 +163,10 @@ TEST_F(HittableTest, HealthBelowOneRemovesTheEntityInTheSameUpdate) {
 }
 
 TEST_F(HittableTest, OneBulletOverTwoTargetsHitsBoth) {
-    const auto a = world->makeEntity<Target>(3, "PlayerBullet", vorn::Vector<float>{200.0f, 200.0f});
-    const auto b = world->makeEntity<Target>(3, "PlayerBullet", vorn::Vector<float>{205.0f, 200.0f});
+    const auto a =
+        world->makeEntity<Target>(3, "PlayerBullet", vorn::Vector<float>{200.0f, 200.0f});
+    const auto b =
+        world->makeEntity<Target>(3, "PlayerBullet", vorn::Vector<float>{205.0f, 200.0f});
     restingBullet(*world, {204.0f, 204.0f}, "PlayerBullet");
     step();
     step();
@@ -176,8 +181,8 @@ TEST_F(HittableTest, HealingStopsAtTheHealthTheEntityWasBuiltWith) {
         int amount;
         int expected;
     };
-    for (const auto& c : {Case{5, 3, 8}, Case{9, 3, 10}, Case{10, 1, 10}, Case{5, 0, 5}, Case{5, -2, 3},
-                          Case{1, -3, -2}}) {
+    for (const auto& c : {Case{5, 3, 8}, Case{9, 3, 10}, Case{10, 1, 10}, Case{5, 0, 5},
+                          Case{5, -2, 3}, Case{1, -3, -2}}) {
         Hittable ship(10, "EnemyBullet");
         ship.heal(c.health - 10);
         ASSERT_EQ(ship.getHealth(), c.health);
@@ -188,7 +193,8 @@ TEST_F(HittableTest, HealingStopsAtTheHealthTheEntityWasBuiltWith) {
 }
 
 TEST_F(HittableTest, AHitBlinksTheFirstGraphicSixTimesAndLeavesItVisible) {
-    const auto target = world->makeEntity<Target>(5, "PlayerBullet", vorn::Vector<float>{300.0f, 300.0f});
+    const auto target =
+        world->makeEntity<Target>(5, "PlayerBullet", vorn::Vector<float>{300.0f, 300.0f});
     restingBullet(*world, {300.0f, 300.0f}, "PlayerBullet");
     step();
     step(); // the hit
@@ -216,11 +222,11 @@ TEST_F(HittableTest, AHitBlinksTheFirstGraphicSixTimesAndLeavesItVisible) {
     EXPECT_TRUE(target->getBlinkTimer().isStarted());
     step();
     EXPECT_FALSE(target->getBlinkTimer().isStarted());
-
 }
 
 TEST_F(HittableTest, HitsDuringABlinkAddSixTogglesEach) {
-    const auto target = world->makeEntity<Target>(5, "PlayerBullet", vorn::Vector<float>{400.0f, 300.0f});
+    const auto target =
+        world->makeEntity<Target>(5, "PlayerBullet", vorn::Vector<float>{400.0f, 300.0f});
     restingBullet(*world, {400.0f, 300.0f}, "PlayerBullet");
     step();
     step();

@@ -76,14 +76,14 @@ protected:
 TEST_F(MainMenuTest, ButtonStandsOverTheBackground) {
     const auto& entities = menu_->getEntities();
     ASSERT_NE(dynamic_cast<MainMenuBackground*>(entities[0].get()), nullptr);
-    EXPECT_EQ(entities[0]->getPos(), vorn::Vector<float>(0.0F, 0.0F));
-    EXPECT_EQ(button_->getPos(), vorn::Vector<float>(200.0F, 400.0F));
+    EXPECT_EQ(entities[0]->getPos(), vorn::Vector<float>(0.0f, 0.0f));
+    EXPECT_EQ(button_->getPos(), vorn::Vector<float>(200.0f, 400.0f));
     EXPECT_EQ(entities[0]->getLayer(), 0);
     EXPECT_EQ(button_->getLayer(), 0);
 
     // The idle picture gives the button its hit box.
     const vorn::Vector<float> idle = button_->getGraphic(0)->getSize();
-    EXPECT_GT(idle.x, 0.0F);
+    EXPECT_GT(idle.x, 0.0f);
     EXPECT_EQ(button_->getHitbox(), vorn::Rect<double>(0.0, 0.0, idle.x, idle.y));
     EXPECT_FALSE(highlighted());
     EXPECT_FALSE(button_->isHovered());
@@ -99,7 +99,7 @@ TEST_F(MainMenuTest, WindowIsClearedToWhite) {
 TEST_F(MainMenuTest, TitleMusicLoopsAtVolume25) {
     EXPECT_EQ(titleMusic().getStatus(), sf::SoundSource::Playing);
     EXPECT_TRUE(titleMusic().getLoop());
-    EXPECT_FLOAT_EQ(titleMusic().getVolume(), 25.0F);
+    EXPECT_FLOAT_EQ(titleMusic().getVolume(), 25.0f);
 }
 
 TEST_F(MainMenuTest, ButtonLightsUpOnlyWhileThePointerIsStrictlyInside) {
@@ -113,13 +113,13 @@ TEST_F(MainMenuTest, ButtonLightsUpOnlyWhileThePointerIsStrictlyInside) {
     const Row rows[] = {
         {200 + width / 2, 400 + height / 2, true},
         {10, 10, false},
-        {200, 400 + height / 2, false},          // on the left edge
-        {201, 400 + height / 2, true},           // just inside it
-        {200 + width, 400 + height / 2, false},  // on the right edge
+        {200, 400 + height / 2, false},         // on the left edge
+        {201, 400 + height / 2, true},          // just inside it
+        {200 + width, 400 + height / 2, false}, // on the right edge
         {199 + width, 400 + height / 2, true},
-        {200 + width / 2, 400, false},           // on the top edge
+        {200 + width / 2, 400, false}, // on the top edge
         {200 + width / 2, 401, true},
-        {200 + width / 2, 400 + height, false},  // on the bottom edge
+        {200 + width / 2, 400 + height, false}, // on the bottom edge
         {200 + width / 2, 399 + height, true},
         {799, 599, false},
     };
@@ -154,8 +154,8 @@ TEST_F(MainMenuTest, ButtonHeldWhileThePointerArrivesDoesNotStartTheGame) {
 }
 
 TEST_F(MainMenuTest, AnyMouseButtonOverThePlayButtonStartsTheGame) {
-    for (const sf::Mouse::Button pressed :
-         {sf::Mouse::Left, sf::Mouse::Right, sf::Mouse::Middle, sf::Mouse::XButton1, sf::Mouse::XButton2}) {
+    for (const sf::Mouse::Button pressed : {sf::Mouse::Left, sf::Mouse::Right, sf::Mouse::Middle,
+                                            sf::Mouse::XButton1, sf::Mouse::XButton2}) {
         if (pressed != sf::Mouse::Left) {
             testing_support::clearMouse();
             SetUp();
@@ -193,7 +193,8 @@ TEST_F(MainMenuTest, RealClickThroughTheGameLoopStartsTheGame) {
     testing_support::sendButton(1, true);
     // The events reach the window within a few frames; the Universe is pushed in the frame
     // after the one that saw the press.
-    for (int frame = 0; frame < 120 && dynamic_cast<Universe*>(vorn::Game::world().get()) == nullptr; ++frame) {
+    for (int frame = 0;
+         frame < 120 && dynamic_cast<Universe*>(vorn::Game::world().get()) == nullptr; ++frame) {
         testing_support::runFrames(1);
     }
     // Released only now: a press and its release within one frame would cancel out.

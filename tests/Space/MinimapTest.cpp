@@ -81,7 +81,8 @@ TEST_F(MinimapTest, EachPressOfMMovesToTheNextMode) {
         bool second;
     };
     // Before any press, then after each of four presses.
-    const Row rows[] = {{0, false, false}, {1, true, false}, {2, false, true}, {0, false, false}, {1, true, false}};
+    const Row rows[] = {
+        {0, false, false}, {1, true, false}, {2, false, true}, {0, false, false}, {1, true, false}};
     for (std::size_t press = 0; press < std::size(rows); ++press) {
         if (press > 0) {
             pressM();
@@ -123,19 +124,19 @@ TEST_F(MinimapTest, ShownPictureSitsInTheBottomRightCornerAtTwiceItsSize) {
     EXPECT_EQ(minimap_->getPos(), window - first);
     // From the next frame on its size is the drawn one, twice as large.
     step([] { vorn::Keyboard::setKeyReleased(sf::Keyboard::M); });
-    EXPECT_EQ(minimap_->getPos(), window - first * 2.0F);
+    EXPECT_EQ(minimap_->getPos(), window - first * 2.0f);
     expectPictureInCorner(drawAndCapture(), Minimap::firstPicturePath);
 
     pressM();
-    EXPECT_EQ(minimap_->getPos(), window - second * 2.0F);
+    EXPECT_EQ(minimap_->getPos(), window - second * 2.0f);
     expectPictureInCorner(drawAndCapture(), Minimap::secondPicturePath);
 }
 
 TEST_F(MinimapTest, WorldCameraDoesNotMoveTheOverlay) {
     pressM();
     step();
-    for (const float zoom : {1.0F, 2.0F, 0.5F}) {
-        world_->camera.setPos({350.0F, -220.0F});
+    for (const float zoom : {1.0f, 2.0f, 0.5f}) {
+        world_->camera.setPos({350.0f, -220.0f});
         world_->camera.setScale(zoom);
         step();
         expectPictureInCorner(drawAndCapture(), Minimap::firstPicturePath);

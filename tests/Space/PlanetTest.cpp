@@ -1,5 +1,5 @@
-#include "Space/Bullet.hpp"
 #include "Space/Planet.hpp"
+#include "Space/Bullet.hpp"
 #include "Space/PlayerSpaceship.hpp"
 
 #include "Dialog.hpp"
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-using testing_support::entitiesOf;
 using testing_support::enterWorld;
+using testing_support::entitiesOf;
 using testing_support::step;
 using testing_support::TypedBlock;
 
@@ -35,8 +35,9 @@ protected:
 
     long indexOf(const vorn::Entity* entity) {
         const auto& list = world->getEntities();
-        const auto found = std::find_if(list.begin(), list.end(),
-                                        [entity](const auto& owned) { return owned.get() == entity; });
+        const auto found = std::find_if(list.begin(), list.end(), [entity](const auto& owned) {
+            return owned.get() == entity;
+        });
         return found == list.end() ? -1 : static_cast<long>(found - list.begin());
     }
 
@@ -73,17 +74,20 @@ TEST_F(PlanetTest, ColourDecidesPictureAndTypesAndAllThreeColoursOccur) {
         ASSERT_LE(colour, 3);
         ++seen[static_cast<std::size_t>(colour - 1)];
         EXPECT_EQ(planet->getTypes(),
-                  (std::vector<std::string>{"Planet", colourTypes[static_cast<std::size_t>(colour - 1)]}));
+                  (std::vector<std::string>{"Planet",
+                                            colourTypes[static_cast<std::size_t>(colour - 1)]}));
 
         // The planet shows its colour's picture: its centre pixel is that picture's.
         auto& picture = dynamic_cast<vorn::Image&>(*planet->getGraphic(0));
         const vorn::Vector<unsigned> size = picture.getTextureSize();
         const vorn::Vector<unsigned> centre{size.x / 2, size.y / 2};
         for (int other = 1; other <= 3; ++other) {
-            auto& file = Resources::get<vorn::Image>("assets/graphics/planet" + std::to_string(other) + ".png");
+            auto& file = Resources::get<vorn::Image>("assets/graphics/planet" +
+                                                     std::to_string(other) + ".png");
             EXPECT_EQ(picture.getPixel(centre) == file.getPixel(centre), other == colour);
         }
-        EXPECT_EQ(planet->getHitbox(), (vorn::Rect<double>{0.0, 0.0, static_cast<double>(size.x), static_cast<double>(size.y)}));
+        EXPECT_EQ(planet->getHitbox(), (vorn::Rect<double>{0.0, 0.0, static_cast<double>(size.x),
+                                                           static_cast<double>(size.y)}));
     }
     for (const int count : seen) {
         EXPECT_GT(count, 0);
@@ -91,7 +95,8 @@ TEST_F(PlanetTest, ColourDecidesPictureAndTypesAndAllThreeColoursOccur) {
 }
 
 TEST_F(PlanetTest, NameShowsExactlyWhileThePlayersShipTouchesThePlanet) {
-    const auto planet = world->makeEntity<Planet>(vorn::Vector<float>{500.0f, 500.0f}, "alpha-beta-07");
+    const auto planet =
+        world->makeEntity<Planet>(vorn::Vector<float>{500.0f, 500.0f}, "alpha-beta-07");
     const auto ship = world->makeEntity<PlayerSpaceship>();
     step();
     const auto box = planet->getNameDialog();
@@ -120,7 +125,8 @@ TEST_F(PlanetTest, NameShowsExactlyWhileThePlayersShipTouchesThePlanet) {
 }
 
 TEST_F(PlanetTest, OtherEntitiesOverThePlanetDoNotShowItsName) {
-    const auto planet = world->makeEntity<Planet>(vorn::Vector<float>{200.0f, 200.0f}, "disco-3-apple");
+    const auto planet =
+        world->makeEntity<Planet>(vorn::Vector<float>{200.0f, 200.0f}, "disco-3-apple");
     world->makeEntity<Bullet>(vorn::Vector<float>{210.0f, 210.0f}, vorn::Vector<float>{0.0f, 2.0f},
                               vorn::Vector<float>{0.0f, -1.0f}, "PlayerBullet");
     world->makeEntity<TypedBlock>(vorn::Vector<float>{205.0f, 205.0f},

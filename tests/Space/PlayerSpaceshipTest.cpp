@@ -1,7 +1,7 @@
+#include "Space/PlayerSpaceship.hpp"
 #include "Space/Bullet.hpp"
 #include "Space/Enemy.hpp"
 #include "Space/Gamepad.hpp"
-#include "Space/PlayerSpaceship.hpp"
 #include "Space/Universe.hpp"
 
 #include "Support/GameFrames.hpp"
@@ -25,8 +25,8 @@
 
 #include "Support/WindowEvents.hpp"
 
-using testing_support::entitiesOf;
 using testing_support::enterWorld;
+using testing_support::entitiesOf;
 using testing_support::step;
 using testing_support::TypedBlock;
 using Key = sf::Keyboard::Key;
@@ -298,8 +298,8 @@ TEST_F(PlayerSpaceshipTest, CameraFollowsTheShipButKeepsItsCentreInsideThePlayFi
         vorn::Vector<float> camera;
     };
     const std::vector<Case> cases{
-        {{500.0f, 500.0f}, {100.0f, 200.0f}},  {{90.0f, 90.0f}, {-310.0f, -210.0f}},
-        {{0.0f, 0.0f}, {-400.0f, -300.0f}},    {{-150.0f, 50.0f}, {-400.0f, -250.0f}},
+        {{500.0f, 500.0f}, {100.0f, 200.0f}},   {{90.0f, 90.0f}, {-310.0f, -210.0f}},
+        {{0.0f, 0.0f}, {-400.0f, -300.0f}},     {{-150.0f, 50.0f}, {-400.0f, -250.0f}},
         {{1000.0f, 1000.0f}, {600.0f, 700.0f}}, {{1100.0f, 1100.0f}, {600.0f, 700.0f}},
         {{700.0f, -100.0f}, {300.0f, -300.0f}},
     };
@@ -316,9 +316,9 @@ TEST_F(PlayerSpaceshipTest, WrapsAtTheEdgesOfWhatTheZoomedCameraShows) {
         vorn::Vector<float> to;
     };
     const std::vector<Case> cases{
-        {{-200.5f, 500.0f}, {1200.0f, 500.0f}}, {{-200.0f, 500.0f}, {-200.0f, 500.0f}},
-        {{1200.5f, 500.0f}, {-200.0f, 500.0f}}, {{1200.0f, 500.0f}, {1200.0f, 500.0f}},
-        {{500.0f, -150.5f}, {500.0f, 1150.0f}}, {{500.0f, 1150.5f}, {500.0f, -150.0f}},
+        {{-200.5f, 500.0f}, {1200.0f, 500.0f}},   {{-200.0f, 500.0f}, {-200.0f, 500.0f}},
+        {{1200.5f, 500.0f}, {-200.0f, 500.0f}},   {{1200.0f, 500.0f}, {1200.0f, 500.0f}},
+        {{500.0f, -150.5f}, {500.0f, 1150.0f}},   {{500.0f, 1150.5f}, {500.0f, -150.0f}},
         {{-201.0f, -151.0f}, {1200.0f, 1150.0f}},
     };
     for (const auto& c : cases) {
@@ -473,7 +473,8 @@ TEST_F(PlayerSpaceshipGamepadTest, StickPadAndRightTriggerTurnAndThrustPastTheDe
         {"stick up", Controller::LeftStickY, -0.6, 0.0f, thrust},
         {"stick up within the dead zone", Controller::LeftStickY, -0.2, 0.0f, 0.0f},
         {"right trigger", Controller::RightTrigger, 0.8, 0.0f, thrust},
-        {"right trigger at rest, as some drivers read it", Controller::RightTrigger, -1.0, 0.0f, 0.0f},
+        {"right trigger at rest, as some drivers read it", Controller::RightTrigger, -1.0, 0.0f,
+         0.0f},
         {"left trigger", Controller::LeftTrigger, 1.0, 0.0f, 0.0f},
         {"right stick", Controller::RightStickX, 1.0, 0.0f, 0.0f},
         {"pad up", Controller::DirectionPadY, -1.0, 0.0f, 0.0f},
@@ -582,8 +583,9 @@ TEST_F(PlayerSpaceshipTest, EnemyBulletsHurtAndPlayerBulletsDoNot) {
     ship->setPos({500.0f, 500.0f});
     step();
     for (const char* type : {"PlayerBullet", "EnemyBullet", "EnemyBullet"}) {
-        world->makeEntity<Bullet>(vorn::Vector<float>{500.0f, 500.0f}, vorn::Vector<float>{0.0f, 2.0f},
-                                  vorn::Vector<float>{0.0f, -1.0f}, type);
+        world->makeEntity<Bullet>(vorn::Vector<float>{500.0f, 500.0f},
+                                  vorn::Vector<float>{0.0f, 2.0f}, vorn::Vector<float>{0.0f, -1.0f},
+                                  type);
     }
     step();
     step();
@@ -607,10 +609,12 @@ TEST(PlayerSpaceshipInUniverseTest, ADestroyedShipIsForgottenByTheUniverseAndIts
     enemies[0]->setPos({100.0f, 100.0f});
     player->setPos({100.0f, 300.0f});
     player->heal(-9);
-    universe->makeEntity<Bullet>(vorn::Vector<float>{100.0f, 300.0f}, vorn::Vector<float>{0.0f, 2.0f},
-                                 vorn::Vector<float>{0.0f, -1.0f}, "EnemyBullet");
-    universe->makeEntity<Bullet>(vorn::Vector<float>{100.0f, 100.0f}, vorn::Vector<float>{0.0f, 2.0f},
-                                 vorn::Vector<float>{0.0f, -1.0f}, "PlayerBullet");
+    universe->makeEntity<Bullet>(vorn::Vector<float>{100.0f, 300.0f},
+                                 vorn::Vector<float>{0.0f, 2.0f}, vorn::Vector<float>{0.0f, -1.0f},
+                                 "EnemyBullet");
+    universe->makeEntity<Bullet>(vorn::Vector<float>{100.0f, 100.0f},
+                                 vorn::Vector<float>{0.0f, 2.0f}, vorn::Vector<float>{0.0f, -1.0f},
+                                 "PlayerBullet");
     step(); // the bullets join
     const std::set<Enemy*> before(enemies.begin(), enemies.end());
     const int score = Universe::score;

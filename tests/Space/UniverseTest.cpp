@@ -83,7 +83,7 @@ TEST_F(UniverseTest, BackgroundIsDrawnFirstAndTheOverlaysLast) {
     ASSERT_FALSE(entities.empty());
     const vorn::Entity& background = *entities.front();
     EXPECT_EQ(background.getLayer(), std::numeric_limits<int>::min());
-    EXPECT_EQ(background.getPos(), vorn::Vector<float>(-250.0F, -250.0F));
+    EXPECT_EQ(background.getPos(), vorn::Vector<float>(-250.0f, -250.0f));
 
     const std::size_t count = entities.size();
     ASSERT_GE(count, 3U);
@@ -97,8 +97,8 @@ TEST_F(UniverseTest, BackgroundIsDrawnFirstAndTheOverlaysLast) {
 }
 
 TEST_F(UniverseTest, CameraIsZoomedByTwoAboutTheWindowCentre) {
-    EXPECT_EQ(universe_->camera.getScale(), vorn::Vector<float>(2.0F, 2.0F));
-    EXPECT_EQ(universe_->camera.getOrigin(), vorn::Vector<float>(400.0F, 300.0F));
+    EXPECT_EQ(universe_->camera.getScale(), vorn::Vector<float>(2.0f, 2.0f));
+    EXPECT_EQ(universe_->camera.getOrigin(), vorn::Vector<float>(400.0f, 300.0f));
 }
 
 TEST_F(UniverseTest, CameraFollowsThePlayersShipWithinThePlayField) {
@@ -109,10 +109,10 @@ TEST_F(UniverseTest, CameraFollowsThePlayersShipWithinThePlayField) {
         vorn::Vector<float> camera;
     };
     // The camera's origin point follows the ship but never leaves (0, 0)-(1000, 1000).
-    const Row rows[] = {{{500.0F, 500.0F}, {100.0F, 200.0F}},
-                        {{90.0F, 90.0F}, {-310.0F, -210.0F}},
-                        {{-100.0F, 20.0F}, {-400.0F, -280.0F}},
-                        {{1100.0F, 1100.0F}, {600.0F, 700.0F}}};
+    const Row rows[] = {{{500.0f, 500.0f}, {100.0f, 200.0f}},
+                        {{90.0f, 90.0f}, {-310.0f, -210.0f}},
+                        {{-100.0f, 20.0f}, {-400.0f, -280.0f}},
+                        {{1100.0f, 1100.0f}, {600.0f, 700.0f}}};
     for (const Row& row : rows) {
         player->setPos(row.ship);
         step();
@@ -131,7 +131,7 @@ TEST_F(UniverseTest, DarkBackgroundColourClearsEachFrame) {
 TEST_F(UniverseTest, GameMusicLoopsAtItsVolume) {
     EXPECT_EQ(gameMusic().getStatus(), sf::SoundSource::Playing);
     EXPECT_TRUE(gameMusic().getLoop());
-    EXPECT_FLOAT_EQ(gameMusic().getVolume(), 200.0F);
+    EXPECT_FLOAT_EQ(gameMusic().getVolume(), 200.0f);
 }
 
 TEST_F(UniverseTest, DestroyingTheUniverseStopsItsMusic) {
@@ -166,8 +166,8 @@ TEST_F(UniverseTest, DestroyedEnemyRaisesTheScoreInTheSameFrameAndIsReplaced) {
     const auto enemies = entitiesOf<Enemy>(*universe_);
     ASSERT_EQ(enemies.size(), 10U);
     const auto victim = enemies.front();
-    universe_->makeEntity<Bullet>(victim->getPos(), vorn::Vector<float>(0.0F, 0.0F),
-                                  vorn::Vector<float>(0.0F, -1.0F), "PlayerBullet");
+    universe_->makeEntity<Bullet>(victim->getPos(), vorn::Vector<float>(0.0f, 0.0f),
+                                  vorn::Vector<float>(0.0f, -1.0f), "PlayerBullet");
     // The bullet joins the world in this frame and hits in the next.
     step();
     step();
@@ -184,7 +184,8 @@ TEST_F(UniverseTest, DestroyedEnemyRaisesTheScoreInTheSameFrameAndIsReplaced) {
 }
 
 TEST_F(UniverseTest, PlanetsAreNamedAndSpacedInEveryDraw) {
-    const std::string word = "(alpha|beta|gamma|delta|epsilon|diamond|apple|tango|foxtrot|disco|astor|cerulean)";
+    const std::string word =
+        "(alpha|beta|gamma|delta|epsilon|diamond|apple|tango|foxtrot|disco|astor|cerulean)";
     const std::regex pattern("(" + word + "-)+[0-9]+(-" + word + ")?");
     const std::regex twoWords("^" + word + "-" + word + "-.*");
     const std::regex twoDigits(".*-[0-9][0-9].*");
@@ -210,13 +211,13 @@ TEST_F(UniverseTest, PlanetsAreNamedAndSpacedInEveryDraw) {
             const vorn::Vector<float> pos = planets[i]->getPos();
             EXPECT_EQ(pos.x, std::floor(pos.x)) << name;
             EXPECT_EQ(pos.y, std::floor(pos.y)) << name;
-            EXPECT_TRUE(pos.x >= 0.0F && pos.x <= 1000.0F && pos.y >= 0.0F && pos.y <= 1000.0F)
+            EXPECT_TRUE(pos.x >= 0.0f && pos.x <= 1000.0f && pos.y >= 0.0f && pos.y <= 1000.0f)
                 << name << " at " << pos.x << ", " << pos.y;
             for (std::size_t j = 0; j < i; ++j) {
                 const vorn::Vector<float> other = planets[j]->getPos();
                 const float dx = other.x - pos.x;
                 const float dy = other.y - pos.y;
-                EXPECT_GE(dx * dx + dy * dy, 40000.0F) << planets[j]->getName() << " and " << name;
+                EXPECT_GE(dx * dx + dy * dy, 40000.0f) << planets[j]->getName() << " and " << name;
             }
         }
     }
@@ -238,7 +239,7 @@ struct PlayerQuery {
 class PlayerProbe : public vorn::Entity {
 public:
     explicit PlayerProbe(PlayerQuery& query)
-        : vorn::Entity(vorn::Vector<float>(-5000.0F, -5000.0F)), query_(query) {}
+        : vorn::Entity(vorn::Vector<float>(-5000.0f, -5000.0f)), query_(query) {}
 
     void onRemoved() override {
         query_.asked = true;
@@ -264,10 +265,10 @@ TEST_F(UniverseTest, FrameThatDestroysTheShipTouchesItNoMore) {
     // The probe stands before the ship in the list (layer 0 against 100), so it is taken out
     // before the ship in the same removal pass, just like that enemy.
     const auto enemy = entitiesOf<Enemy>(*universe_).front();
-    universe_->makeEntity<Bullet>(enemy->getPos(), vorn::Vector<float>(0.0F, 0.0F),
-                                  vorn::Vector<float>(0.0F, -1.0F), "PlayerBullet");
-    universe_->makeEntity<Bullet>(player->getPos(), vorn::Vector<float>(0.0F, 0.0F),
-                                  vorn::Vector<float>(0.0F, -1.0F), "EnemyBullet");
+    universe_->makeEntity<Bullet>(enemy->getPos(), vorn::Vector<float>(0.0f, 0.0f),
+                                  vorn::Vector<float>(0.0f, -1.0f), "PlayerBullet");
+    universe_->makeEntity<Bullet>(player->getPos(), vorn::Vector<float>(0.0f, 0.0f),
+                                  vorn::Vector<float>(0.0f, -1.0f), "EnemyBullet");
     step();
     ASSERT_TRUE(universe_->getPlayer()) << "the bullets only joined the world in this frame";
     probe->remove();

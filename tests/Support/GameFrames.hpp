@@ -30,8 +30,7 @@ namespace testing_support {
 // The game window, which ends the game loop once it has shown a set number of frames.
 class CountingWindow : public vorn::Window {
 public:
-    CountingWindow()
-        : vorn::Window(vorn::Vector<unsigned int>(windowWidth, windowHeight), "") {}
+    CountingWindow() : vorn::Window(vorn::Vector<unsigned int>(windowWidth, windowHeight), "") {}
 
     void flipDisplay() override {
         vorn::Window::flipDisplay();

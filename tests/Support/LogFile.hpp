@@ -30,8 +30,9 @@ inline std::vector<LogEntry> logEntries(const std::string& path = "log.txt") {
         entries.push_back({(*match)[1].str(), {}});
         const auto textStart = static_cast<std::size_t>(match->position() + match->length());
         auto next = std::next(match);
-        const auto textEnd = next == std::sregex_iterator() ? content.size()
-                                                            : static_cast<std::size_t>(next->position());
+        const auto textEnd = next == std::sregex_iterator()
+                                 ? content.size()
+                                 : static_cast<std::size_t>(next->position());
         entries.back().text = content.substr(textStart, textEnd - textStart);
     }
     return entries;

@@ -23,15 +23,16 @@ struct Journal {
     std::vector<std::string> lines;
 
     void write(std::string line) { lines.push_back(std::move(line)); }
-    long count(const std::string& line) const { return std::count(lines.begin(), lines.end(), line); }
+    long count(const std::string& line) const {
+        return std::count(lines.begin(), lines.end(), line);
+    }
     bool has(const std::string& line) const { return count(line) > 0; }
 
     // The lines without the draws made during event steps.
     std::vector<std::string> frames() const {
         std::vector<std::string> result;
-        std::copy_if(lines.begin(), lines.end(), std::back_inserter(result), [](const std::string& line) {
-            return !line.ends_with(":extra draw");
-        });
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(result),
+                     [](const std::string& line) { return !line.ends_with(":extra draw"); });
         return result;
     }
 };
@@ -40,7 +41,8 @@ class LoopWorld : public vorn::World {
 public:
     using Step = std::function<void(LoopWorld&)>;
 
-    LoopWorld(std::string name, std::shared_ptr<Journal> journal, Step step = {}, int frameLimit = 600)
+    LoopWorld(std::string name, std::shared_ptr<Journal> journal, Step step = {},
+              int frameLimit = 600)
         : name_(std::move(name)), journal_(std::move(journal)), step_(std::move(step)),
           frameLimit_(frameLimit) {
         // Registered first, so it runs first in the walk that ends each event step.

@@ -67,9 +67,7 @@ inline int litPixels(const sf::Image& picture) {
 }
 
 // Wipes what was drawn without showing it, so the next read-back sees only new drawing.
-inline void clearWindow() {
-    vorn::Game::window()->SFMLWindow().clear(sf::Color::Black);
-}
+inline void clearWindow() { vorn::Game::window()->SFMLWindow().clear(sf::Color::Black); }
 
 // `world` drawn and read back with one of the engine's drawing switches (turned by `turn`) on
 // or off; the switch is on again afterwards.

@@ -1,7 +1,8 @@
 // Real window events for a window on the X display, sent through the X server to that window
 // alone (as a window manager or xdotool's --window does), so that tests running side by side on
 // one display never feed each other. Keys sent here carry the modifier state given with them,
-// never the display's global one. Include this header last: Xlib's macros clash with engine and SFML names.
+// never the display's global one. Include this header last: Xlib's macros clash with engine and
+// SFML names.
 #pragma once
 
 #include <Vorn/System/Game.hpp>
@@ -73,7 +74,8 @@ public:
         int last = 0;
         XDisplayKeycodes(display_, &first, &last);
         int perCode = 0;
-        KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perCode);
+        KeySym* map =
+            XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perCode);
         for (int candidate = last; candidate >= first && code == 0; --candidate) {
             const KeySym* symbols = map + (candidate - first) * perCode;
             if (std::all_of(symbols, symbols + perCode, [](KeySym s) { return s == NoSymbol; })) {
@@ -140,7 +142,8 @@ inline std::string xdotool(const std::string& arguments, unsigned long window = 
 }
 
 // Presses and releases each key in turn, named as X names key symbols ("a", "F4", "eacute").
-inline void typeKeys(std::initializer_list<std::string> names, unsigned long window = gameWindowId()) {
+inline void typeKeys(std::initializer_list<std::string> names,
+                     unsigned long window = gameWindowId()) {
     for (const auto& name : names) {
         sendKey(name, true, 0, window);
         sendKey(name, false, 0, window);
@@ -200,7 +203,8 @@ class FocusLock {
 public:
     FocusLock() {
         const char* const display = std::getenv("DISPLAY");
-        const std::string path = "/tmp/quillmere-test-focus" + std::string(display ? display : "") + ".lock";
+        const std::string path =
+            "/tmp/quillmere-test-focus" + std::string(display ? display : "") + ".lock";
         file_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (file_ < 0 || flock(file_, LOCK_EX) != 0) {
             throw std::runtime_error("cannot lock " + path);

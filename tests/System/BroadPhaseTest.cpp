@@ -5,8 +5,8 @@
 // position or a hit box, and a class that keeps its position its own way), every query must
 // give exactly what a walk of the whole list gives: the same entities in the same order, and the
 // broad phase must pass its own check of its invariants.
-#include <Vorn/System/Entity.hpp>
 #include <Vorn/System/BroadPhase.hpp>
+#include <Vorn/System/Entity.hpp>
 #include <Vorn/System/World.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
@@ -40,10 +40,11 @@ std::vector<const vorn::Entity*> walk(vorn::World& world, const vorn::Entity& se
         if (other.get() == &self || other->getTypes().empty()) {
             continue;
         }
-        const bool wanted = types.empty() || std::any_of(types.begin(), types.end(), [&](const std::string& t) {
-            const auto& carried = other->getTypes();
-            return std::find(carried.begin(), carried.end(), t) != carried.end();
-        });
+        const bool wanted =
+            types.empty() || std::any_of(types.begin(), types.end(), [&](const std::string& t) {
+                const auto& carried = other->getTypes();
+                return std::find(carried.begin(), carried.end(), t) != carried.end();
+            });
         const auto theirs = edges(*other);
         if (wanted && mine[0] <= theirs[2] && mine[1] <= theirs[3] && theirs[0] <= mine[2] &&
             theirs[1] <= mine[3]) {
@@ -53,7 +54,8 @@ std::vector<const vorn::Entity*> walk(vorn::World& world, const vorn::Entity& se
     return found;
 }
 
-std::vector<const vorn::Entity*> addresses(const std::vector<vorn::observing_ptr<vorn::Entity>>& hits) {
+std::vector<const vorn::Entity*>
+addresses(const std::vector<vorn::observing_ptr<vorn::Entity>>& hits) {
     std::vector<const vorn::Entity*> result;
     for (const auto& hit : hits) {
         result.push_back(hit.get());
@@ -64,7 +66,9 @@ std::vector<const vorn::Entity*> addresses(const std::vector<vorn::observing_ptr
 // An entity that can act in its update, as game entities do.
 class Actor : public vorn::Entity {
 public:
-    explicit Actor(vorn::Vector<float> pos) : vorn::Entity(pos) { setHitbox({0.0, 0.0, 30.0, 30.0}); }
+    explicit Actor(vorn::Vector<float> pos) : vorn::Entity(pos) {
+        setHitbox({0.0, 0.0, 30.0, 30.0});
+    }
     void update() override {
         if (action) {
             action(*this);
@@ -101,7 +105,9 @@ protected:
         return {3000.0f * static_cast<float>(cluster) - 2000.0f + coordinate(), coordinate()};
     }
     vorn::Vector<float> somewhere() { return near(below(4)); }
-    vorn::Vector<float> step() { return vorn::Vector<float>(coordinate(), coordinate()) - vorn::Vector<float>(99.5f, 99.5f); }
+    vorn::Vector<float> step() {
+        return vorn::Vector<float>(coordinate(), coordinate()) - vorn::Vector<float>(99.5f, 99.5f);
+    }
     int made_ = 0;
 
     // Mostly actors made by the world, some drifters, and (outside an update) actors made by hand
@@ -160,16 +166,33 @@ TEST_F(BroadPhaseTest, QueriesMatchTheWalkThroughEveryChangeOfTheList) {
         auto& list = world.getEntities();
         // Some entities act during the update, while others may already have moved.
         for (int i = 0; i < 12 && !list.empty(); ++i) {
-            auto& actor = static_cast<Actor&>(*list[static_cast<std::size_t>(below(static_cast<int>(list.size())))]);
+            auto& actor = static_cast<Actor&>(
+                *list[static_cast<std::size_t>(below(static_cast<int>(list.size())))]);
             switch (below(11)) {
-            case 0: actor.action = [](Actor& self) { self.remove(); }; break;
-            case 1: actor.action = [this](Actor& self) { make(*self.getWorld()); }; break;
-            case 2:
-                actor.action = [&other](Actor& self) { self.getWorld()->moveEntity(&other, &self); };
+            case 0:
+                actor.action = [](Actor& self) { self.remove(); };
                 break;
-            case 3: actor.action = [this](Actor& self) { self.setType(typeNames[static_cast<std::size_t>(below(5))]); }; break;
-            case 4: actor.action = [this](Actor& self) { self.addType(typeNames[static_cast<std::size_t>(below(4))]); }; break;
-            case 5: actor.action = [this](Actor& self) { self.setLayer(below(3) - 1); }; break;
+            case 1:
+                actor.action = [this](Actor& self) { make(*self.getWorld()); };
+                break;
+            case 2:
+                actor.action = [&other](Actor& self) {
+                    self.getWorld()->moveEntity(&other, &self);
+                };
+                break;
+            case 3:
+                actor.action = [this](Actor& self) {
+                    self.setType(typeNames[static_cast<std::size_t>(below(5))]);
+                };
+                break;
+            case 4:
+                actor.action = [this](Actor& self) {
+                    self.addType(typeNames[static_cast<std::size_t>(below(4))]);
+                };
+                break;
+            case 5:
+                actor.action = [this](Actor& self) { self.setLayer(below(3) - 1); };
+                break;
             case 6:
                 actor.action = [this](Actor& self) {
                     // Rarely, a position no grid can hold.
@@ -182,20 +205,20 @@ TEST_F(BroadPhaseTest, QueriesMatchTheWalkThroughEveryChangeOfTheList) {
                 actor.action = [this](Actor& self) { self.moveBy(step()); };
                 break;
             case 8:
-                actor.action = [this](Actor& self) {
-                    self.moveBy(step(), [] { return false; });
-                };
+                actor.action = [this](Actor& self) { self.moveBy(step(), [] { return false; }); };
                 break;
             case 9:
                 actor.action = [this](Actor& self) {
                     // Now and then a box wider than a whole cluster.
                     const double size = below(4) == 0 ? 1200.0 : static_cast<double>(below(60));
-                    self.setHitbox({-static_cast<double>(below(20)), 0.5, size, below(2) == 0 ? size : 17.0});
+                    self.setHitbox(
+                        {-static_cast<double>(below(20)), 0.5, size, below(2) == 0 ? size : 17.0});
                 };
                 break;
             default:
                 actor.action = [this](Actor& self) {
-                    self.setTransform(vorn::Transform(somewhere(), 30.0f, {2.0f, 2.0f}, {1.0f, 1.0f}));
+                    self.setTransform(
+                        vorn::Transform(somewhere(), 30.0f, {2.0f, 2.0f}, {1.0f, 1.0f}));
                 };
                 break;
             }
@@ -252,11 +275,13 @@ TEST_F(BroadPhaseTest, ReleasedAndReinsertedEntitiesAreFoundAtTheirNewPlace) {
     world.update();
     auto released = world.releaseEntity(actors[1]);
     ASSERT_TRUE(released);
-    EXPECT_EQ(addresses(actors[0]->collide("Planet")),
-              (std::vector<const vorn::Entity*>{actors[2].get(), actors[3].get(), actors[4].get()}));
+    EXPECT_EQ(
+        addresses(actors[0]->collide("Planet")),
+        (std::vector<const vorn::Entity*>{actors[2].get(), actors[3].get(), actors[4].get()}));
     world.insertEntity(std::move(released));
     EXPECT_EQ(addresses(actors[0]->collide("Planet")),
-              (std::vector<const vorn::Entity*>{actors[2].get(), actors[3].get(), actors[4].get(), actors[1].get()}));
+              (std::vector<const vorn::Entity*>{actors[2].get(), actors[3].get(), actors[4].get(),
+                                                actors[1].get()}));
 }
 
 // Named before it has a world, as a bullet is: the index takes it in without a rebuild.
@@ -278,7 +303,8 @@ TEST_F(BroadPhaseTest, AnEntityJoiningFarOnesIsFoundWhereItStands) {
         const auto asker = world.makeEntity<Actor>(vorn::Vector<float>(0.0f, 0.0f));
         std::vector<vorn::observing_ptr<Shot>> far;
         for (int i = 0; i < 5; ++i) {
-            far.push_back(world.makeEntity<Shot>(vorn::Vector<float>(5000.0f + 40.0f * static_cast<float>(i), 5000.0f)));
+            far.push_back(world.makeEntity<Shot>(
+                vorn::Vector<float>(5000.0f + 40.0f * static_cast<float>(i), 5000.0f)));
         }
         world.update();
         ASSERT_TRUE(asker->collide("EnemyBullet").empty()) << c.name;
@@ -289,7 +315,8 @@ TEST_F(BroadPhaseTest, AnEntityJoiningFarOnesIsFoundWhereItStands) {
         }
         const auto newcomer = world.makeEntity<Shot>(vorn::Vector<float>(10.0f, 10.0f));
         world.update();
-        EXPECT_EQ(addresses(asker->collide("EnemyBullet")), (std::vector<const vorn::Entity*>{newcomer.get()}))
+        EXPECT_EQ(addresses(asker->collide("EnemyBullet")),
+                  (std::vector<const vorn::Entity*>{newcomer.get()}))
             << c.name;
     }
 }
@@ -307,7 +334,10 @@ TEST_F(BroadPhaseTest, AnEntityMovedOntoTheEdgeOfACellIsFoundFromThatCell) {
     const std::vector<Case> cases{
         {"onto the left edge of the next cell", {100.0f, 10.0f}, {128.0f, 10.0f}, {128.0f, 10.0f}},
         {"onto the top edge of the next cell", {10.0f, 100.0f}, {10.0f, 256.0f}, {0.0f, 256.0f}},
-        {"onto the edge of a cell to the left", {-100.0f, 10.0f}, {-128.0f, 10.0f}, {-158.0f, 10.0f}},
+        {"onto the edge of a cell to the left",
+         {-100.0f, 10.0f},
+         {-128.0f, 10.0f},
+         {-158.0f, 10.0f}},
         {"off the grid", {100.0f, 10.0f}, {9000.0f, 10.0f}, {8970.0f, -20.0f}},
         {"back from beyond the grid", {9000.0f, 10.0f}, {100.0f, 10.0f}, {70.0f, 10.0f}},
     };
@@ -323,7 +353,8 @@ TEST_F(BroadPhaseTest, AnEntityMovedOntoTheEdgeOfACellIsFoundFromThatCell) {
         mover->setHitbox({0.0, 0.0, 0.0, 0.0});
         ASSERT_TRUE(asker->collide("EnemyBullet").empty()) << c.name;
         mover->setPos(c.to);
-        EXPECT_EQ(addresses(asker->collide("EnemyBullet")), (std::vector<const vorn::Entity*>{mover.get()}))
+        EXPECT_EQ(addresses(asker->collide("EnemyBullet")),
+                  (std::vector<const vorn::Entity*>{mover.get()}))
             << c.name;
     }
 }
@@ -370,16 +401,22 @@ TEST_F(BroadPhaseTest, EveryWayOfMovingIsFoundWhereTheEntityNowStands) {
     using Move = std::function<void(Mover&, vorn::Vector<float>)>;
     struct Case {
         const char* name;
-        bool untold;          // a class of which the world keeps no box
-        bool madeByTheWorld;  // makeEntity rather than insertEntity
-        bool throughAnother;  // moved to another world and back before it moves
+        bool untold;         // a class of which the world keeps no box
+        bool madeByTheWorld; // makeEntity rather than insertEntity
+        bool throughAnother; // moved to another world and back before it moves
         Move move;
     };
     const Move setPos = [](Mover& m, vorn::Vector<float> to) { m.setPos(to); };
     const Move base = [](Mover& m, vorn::Vector<float> to) { m.setPosThroughBase(to); };
-    const Move transform = [](Mover& m, vorn::Vector<float> to) { m.setTransform(vorn::Transform(to, 0.0f, {}, {1.0f, 1.0f})); };
-    const Move stepwise = [](Mover& m, vorn::Vector<float> to) { m.moveBy(to - m.getPos(), [] { return false; }); };
-    const Move elsewhere = [](Mover& m, vorn::Vector<float> to) { static_cast<Elsewhere&>(m).place = to; };
+    const Move transform = [](Mover& m, vorn::Vector<float> to) {
+        m.setTransform(vorn::Transform(to, 0.0f, {}, {1.0f, 1.0f}));
+    };
+    const Move stepwise = [](Mover& m, vorn::Vector<float> to) {
+        m.moveBy(to - m.getPos(), [] { return false; });
+    };
+    const Move elsewhere = [](Mover& m, vorn::Vector<float> to) {
+        static_cast<Elsewhere&>(m).place = to;
+    };
     const std::vector<Case> cases{
         {"setPos", false, true, false, setPos},
         {"the base class's setPos", false, true, false, base},
@@ -407,7 +444,8 @@ TEST_F(BroadPhaseTest, EveryWayOfMovingIsFoundWhereTheEntityNowStands) {
             mover = c.untold ? vorn::observing_ptr<Mover>(world.makeEntity<Elsewhere>(start))
                              : world.makeEntity<Mover>(start);
         } else {
-            std::unique_ptr<Mover> owner = c.untold ? std::make_unique<Elsewhere>(start) : std::make_unique<Mover>(start);
+            std::unique_ptr<Mover> owner =
+                c.untold ? std::make_unique<Elsewhere>(start) : std::make_unique<Mover>(start);
             mover = vorn::observing_ptr<Mover>(owner);
             world.insertEntity(std::move(owner));
         }
@@ -421,7 +459,9 @@ TEST_F(BroadPhaseTest, EveryWayOfMovingIsFoundWhereTheEntityNowStands) {
         }
         ASSERT_TRUE(asker->collide("EnemyBullet").empty()) << c.name;
         c.move(*mover, beside);
-        EXPECT_EQ(addresses(asker->collide("EnemyBullet")), (std::vector<const vorn::Entity*>{mover.get()})) << c.name;
+        EXPECT_EQ(addresses(asker->collide("EnemyBullet")),
+                  (std::vector<const vorn::Entity*>{mover.get()}))
+            << c.name;
         EXPECT_NO_THROW(world.validate()) << c.name;
         c.move(*mover, start);
         EXPECT_TRUE(asker->collide("EnemyBullet").empty()) << c.name;
@@ -437,7 +477,9 @@ TEST_F(BroadPhaseTest, ValidateFindsAListChangedBehindTheWorldsBack) {
     };
     const std::vector<Case> cases{
         {"an entity pushed at the end",
-         [](auto& list) { list.push_back(std::make_unique<Shot>(vorn::Vector<float>(0.0f, 0.0f))); }},
+         [](auto& list) {
+             list.push_back(std::make_unique<Shot>(vorn::Vector<float>(0.0f, 0.0f)));
+         }},
         {"an entity popped from the end", [](auto& list) { list.pop_back(); }},
     };
     for (const Case& c : cases) {
@@ -450,7 +492,8 @@ TEST_F(BroadPhaseTest, ValidateFindsAListChangedBehindTheWorldsBack) {
         ASSERT_NO_THROW(world.validate()) << c.name;
         c.change(world.getEntities());
         EXPECT_THROW(world.validate(), std::logic_error) << c.name;
-        EXPECT_EQ(addresses(asker->collide("EnemyBullet")), walk(world, *asker, {"EnemyBullet"})) << c.name;
+        EXPECT_EQ(addresses(asker->collide("EnemyBullet")), walk(world, *asker, {"EnemyBullet"}))
+            << c.name;
         EXPECT_NO_THROW(world.validate()) << c.name;
     }
 }
@@ -497,7 +540,8 @@ TEST(SortStablyByTail, SortsLikeAStableSortOfTheWhole) {
             EXPECT_EQ(moved != sorted.end(), !wasSorted);
             EXPECT_EQ(sorted, expected) << "known sorted: " << known;
             // It tells where the sort first changed the range.
-            const auto firstChange = std::mismatch(sorted.begin(), sorted.end(), items.begin()).first;
+            const auto firstChange =
+                std::mismatch(sorted.begin(), sorted.end(), items.begin()).first;
             EXPECT_EQ(moved, firstChange) << "known sorted: " << known;
         }
     }

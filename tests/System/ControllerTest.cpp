@@ -178,6 +178,7 @@ TEST_F(ControllerTest, ConnectionEdgesHoldForOneFrame) {
         std::vector<Frame> frames;
         std::vector<Flags> expected;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"connected, then quiet", {{}, {connect()}, {}}, {off, arriving, on}},
         {"connected, then gone", {{connect()}, {}, {disconnect()}, {}, {}}, {arriving, on, leaving, off, off}},
@@ -185,12 +186,14 @@ TEST_F(ControllerTest, ConnectionEdgesHoldForOneFrame) {
         {"gone and back in one frame", {{connect()}, {disconnect(), connect()}, {}}, {arriving, on, on}},
         {"back the frame after it went", {{connect()}, {disconnect()}, {connect()}}, {arriving, leaving, arriving}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Controller controller(freeSlot());
         for (std::size_t frame = 0; frame < c.frames.size(); ++frame) {
             runFrame(controller, c.frames[frame]);
-            const Flags flags{controller.isConnected(), controller.Connected()(), controller.Disconnected()()};
+            const Flags flags{controller.isConnected(), controller.Connected()(),
+                              controller.Disconnected()()};
             EXPECT_EQ(flags, c.expected[frame]) << "frame " << frame;
         }
     }
@@ -203,6 +206,7 @@ TEST_F(ControllerTest, ButtonEdgesCompareThisFrameWithTheLast) {
         // down, up, pressed, released of button 3 after each frame
         std::vector<std::array<bool, 4>> expected;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"held over two frames", {{connect(), down(3)}, {}, {up(3)}, {}},
          {{true, false, true, false}, {true, false, false, false}, {false, true, false, true},
@@ -211,13 +215,15 @@ TEST_F(ControllerTest, ButtonEdgesCompareThisFrameWithTheLast) {
         {"another button changing", {{connect(), down(3)}, {down(4)}}, {{true, false, true, false}, {true, false, false, false}}},
         {"button 31 leaves button 3 alone", {{connect(), down(31)}, {}}, {{false, true, false, false}, {false, true, false, false}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Controller controller(freeSlot());
         for (std::size_t frame = 0; frame < c.frames.size(); ++frame) {
             runFrame(controller, c.frames[frame]);
             const std::array<bool, 4> got{controller.buttonDown(3u), controller.buttonUp(3u),
-                                          controller.buttonPressed(3u), controller.buttonReleased(3u)};
+                                          controller.buttonPressed(3u),
+                                          controller.buttonReleased(3u)};
             EXPECT_EQ(got, c.expected[frame]) << "frame " << frame;
         }
     }
@@ -270,10 +276,14 @@ TEST_F(ControllerTest, SticksPadAndTriggersReadTheirAxes) {
         double expected;
     };
     const std::vector<Row> rows = {
-        {"leftStick.x", pad.leftStick().x, 0.1},       {"leftStick.y", pad.leftStick().y, 0.2},
-        {"leftTrigger", pad.leftTrigger(), 0.3},       {"rightTrigger", pad.rightTrigger(), 0.4},
-        {"rightStick.x", pad.rightStick().x, 0.5},     {"rightStick.y", pad.rightStick().y, 0.6},
-        {"directionPad.x", pad.directionPad().x, 0.7}, {"directionPad.y", pad.directionPad().y, 0.8},
+        {"leftStick.x", pad.leftStick().x, 0.1},
+        {"leftStick.y", pad.leftStick().y, 0.2},
+        {"leftTrigger", pad.leftTrigger(), 0.3},
+        {"rightTrigger", pad.rightTrigger(), 0.4},
+        {"rightStick.x", pad.rightStick().x, 0.5},
+        {"rightStick.y", pad.rightStick().y, 0.6},
+        {"directionPad.x", pad.directionPad().x, 0.7},
+        {"directionPad.y", pad.directionPad().y, 0.8},
         {"leftStickDelta.x", pad.leftStickDelta().x, 0.1},
         {"leftStickDelta.y", pad.leftStickDelta().y, 0.2},
         {"leftTriggerDelta", pad.leftTriggerDelta(), 0.3},
@@ -289,10 +299,14 @@ TEST_F(ControllerTest, SticksPadAndTriggersReadTheirAxes) {
 
     // The named axes are the numbers SFML gives its joystick axes.
     const std::vector<std::pair<Controller::Axis, sf::Joystick::Axis>> names = {
-        {Controller::LeftStickX, sf::Joystick::X},        {Controller::LeftStickY, sf::Joystick::Y},
-        {Controller::LeftTrigger, sf::Joystick::Z},       {Controller::RightTrigger, sf::Joystick::R},
-        {Controller::RightStickX, sf::Joystick::U},       {Controller::RightStickY, sf::Joystick::V},
-        {Controller::DirectionPadX, sf::Joystick::PovX},  {Controller::DirectionPadY, sf::Joystick::PovY},
+        {Controller::LeftStickX, sf::Joystick::X},
+        {Controller::LeftStickY, sf::Joystick::Y},
+        {Controller::LeftTrigger, sf::Joystick::Z},
+        {Controller::RightTrigger, sf::Joystick::R},
+        {Controller::RightStickX, sf::Joystick::U},
+        {Controller::RightStickY, sf::Joystick::V},
+        {Controller::DirectionPadX, sf::Joystick::PovX},
+        {Controller::DirectionPadY, sf::Joystick::PovY},
     };
     for (const auto& [named, sfml] : names) {
         EXPECT_EQ(static_cast<unsigned>(named), static_cast<unsigned>(sfml));
@@ -309,7 +323,7 @@ TEST_F(ControllerTest, AxisMovedNeedsAChangeBeyondTheThreshold) {
     };
     // Positions are raw (-100 to 100); the threshold is on the fraction, here 0.5.
     const std::vector<Row> rows = {
-        {0, 50, false},  {0, 51, true},   {0, -60, true}, {20, -30, false},
+        {0, 50, false},    {0, 51, true},   {0, -60, true},  {20, -30, false},
         {-100, 100, true}, {30, 30, false}, {0, -50, false},
     };
     const auto moved = pad.AxisMoved(Controller::RightStickY, 0.5);
@@ -351,7 +365,8 @@ TEST_F(ControllerTest, ConditionsAskTheControllerWhenCalled) {
 
 TEST_F(ControllerTest, DisconnectionReleasesEverythingForOneFrame) {
     runFrame(pad, {connect()});
-    runFrame(pad, {down(2), down(30), axis(Controller::LeftStickX, 80), axis(Controller::DirectionPadY, -100)});
+    runFrame(pad, {down(2), down(30), axis(Controller::LeftStickX, 80),
+                   axis(Controller::DirectionPadY, -100)});
     runFrame(pad, {disconnect()});
     // In the frame of the event the state stands as it was.
     EXPECT_TRUE(pad.buttonDown(2u));
@@ -390,7 +405,8 @@ const std::vector<unsigned> badAxes = {8, 9, 32, 1000, UINT_MAX};
 
 // Everything a controller can report, for comparing before and after.
 std::vector<double> stateOf(const Controller& controller) {
-    std::vector<double> state{controller.isConnected() ? 1.0 : 0.0, controller.Connected()() ? 1.0 : 0.0,
+    std::vector<double> state{controller.isConnected() ? 1.0 : 0.0,
+                              controller.Connected()() ? 1.0 : 0.0,
                               controller.Disconnected()() ? 1.0 : 0.0};
     for (unsigned b = 0; b < Controller::buttonCount; ++b) {
         state.push_back(controller.buttonDown(b));

@@ -52,7 +52,8 @@ TEST_F(EntityTest, FirstGraphicGivesAnUnsetHitBoxItsSize) {
     EXPECT_EQ(fromPath.getGraphicList().size(), 1u);
 
     fromPath.makeGraphic<ProbeGraphic>(Vector<float>{100.0f, 100.0f});
-    EXPECT_EQ(fromPath.getHitbox(), (Rect<double>{0, 0, 64, 32})) << "a later graphic changes nothing";
+    EXPECT_EQ(fromPath.getHitbox(), (Rect<double>{0, 0, 64, 32}))
+        << "a later graphic changes nothing";
 
     vorn::Entity preset(Vector<float>{0.0f, 0.0f});
     preset.setHitbox({1, 2, 3, 4});
@@ -75,13 +76,14 @@ TEST_F(EntityTest, InsertGraphicLogsANullGraphicAndRefusesADuplicate) {
     vorn::Entity entity(Vector<float>{0.0f, 0.0f});
 
     entity.insertGraphic(nullptr);
-    EXPECT_NE(testing_support::readFile("log.txt").find("] Warning: You can't add a null graphic.\n"),
-              std::string::npos);
+    EXPECT_NE(
+        testing_support::readFile("log.txt").find("] Warning: You can't add a null graphic.\n"),
+        std::string::npos);
     EXPECT_TRUE(entity.getGraphicList().empty());
 
     bool destroyed = false;
-    auto probe = entity.makeGraphic<ProbeGraphic>(Vector<float>{1.0f, 1.0f}, nullptr, "",
-                                                  &destroyed);
+    auto probe =
+        entity.makeGraphic<ProbeGraphic>(Vector<float>{1.0f, 1.0f}, nullptr, "", &destroyed);
     EXPECT_THROW(entity.insertGraphic(std::unique_ptr<vorn::Graphic>(probe.get())),
                  std::invalid_argument);
     EXPECT_EQ(entity.getGraphicList().size(), 1u);
@@ -192,6 +194,7 @@ TEST_F(EntityTest, SteppedMoveGoesPixelByPixelAndStepsBackWhenStopped) {
         int stopCalls;
     };
     const auto never = [](Vector<float>) { return false; };
+    // clang-format off
     const Case cases[] = {
         {"fraction dropped", {3.7f, 0.0f}, never, {3, 0}, true, 6},
         {"wall two pixels right", {3.7f, 0.0f}, [](Vector<float> m) { return m.x >= 2.0f; }, {1, 0},
@@ -205,6 +208,7 @@ TEST_F(EntityTest, SteppedMoveGoesPixelByPixelAndStepsBackWhenStopped) {
         {"wall one pixel left", {-3.0f, 0.0f}, [](Vector<float> m) { return m.x <= -2.0f; }, {-1, 0},
          false, 4},
     };
+    // clang-format on
     for (const Case& c : cases) {
         vorn::Entity entity(Vector<float>{10.0f, 20.0f});
         int calls = 0;
@@ -232,10 +236,10 @@ TEST_F(EntityTest, ScreenTestsUseTheFirstGraphicAgainstTheWindow) {
     };
     // A 20 x 20 graphic in the 800 x 600 window.
     const Case cases[] = {
-        {{10, 10}, true, false},     {{780, 10}, true, false},    {{790, 10}, false, false},
-        {{801, 10}, false, true},    {{800, 10}, false, false},   {{-20, 10}, false, false},
-        {{-20.5f, 10}, false, true}, {{10, 580}, true, false},    {{10, 590}, false, false},
-        {{10, 600.5f}, false, true}, {{10, -21}, false, true},    {{0, 0}, true, false},
+        {{10, 10}, true, false},     {{780, 10}, true, false},  {{790, 10}, false, false},
+        {{801, 10}, false, true},    {{800, 10}, false, false}, {{-20, 10}, false, false},
+        {{-20.5f, 10}, false, true}, {{10, 580}, true, false},  {{10, 590}, false, false},
+        {{10, 600.5f}, false, true}, {{10, -21}, false, true},  {{0, 0}, true, false},
     };
     for (const Case& c : cases) {
         vorn::Entity entity(c.pos);
@@ -250,7 +254,9 @@ TEST_F(EntityTest, ScreenTestsUseTheFirstGraphicAgainstTheWindow) {
 TEST_F(EntityTest, WorldIsReachableFromOnAddedButNotFromTheConstructor) {
     class Eager : public vorn::Entity {
     public:
-        Eager() : Entity(Vector<float>{0.0f, 0.0f}) { connect([] { return true; }, [] {}); }
+        Eager() : Entity(Vector<float>{0.0f, 0.0f}) {
+            connect([] { return true; }, [] {});
+        }
     };
     try {
         Eager eager;
@@ -264,7 +270,9 @@ TEST_F(EntityTest, WorldIsReachableFromOnAddedButNotFromTheConstructor) {
     class Patient : public vorn::Entity {
     public:
         explicit Patient(int& runs) : Entity(Vector<float>{0.0f, 0.0f}), runs_(runs) {}
-        void onAdded() override { connect([] { return true; }, [this] { ++runs_; }); }
+        void onAdded() override {
+            connect([] { return true; }, [this] { ++runs_; });
+        }
 
     private:
         int& runs_;
@@ -293,7 +301,8 @@ TEST_F(EntityTest, DrawSkipsInvisibleGraphicsAndKeepsListOrder) {
     std::vector<std::string> drawn;
     vorn::Entity entity(Vector<float>{0.0f, 0.0f});
     entity.makeGraphic<ProbeGraphic>(Vector<float>{1.0f, 1.0f}, &drawn, "first");
-    entity.makeGraphic<ProbeGraphic>(Vector<float>{1.0f, 1.0f}, &drawn, "hidden")->setVisible(false);
+    entity.makeGraphic<ProbeGraphic>(Vector<float>{1.0f, 1.0f}, &drawn, "hidden")
+        ->setVisible(false);
     entity.makeGraphic<ProbeGraphic>(Vector<float>{1.0f, 1.0f}, &drawn, "last");
 
     entity.draw(world.camera);

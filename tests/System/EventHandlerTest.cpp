@@ -14,8 +14,8 @@ using vorn::EventHandler;
 using Lines = std::vector<std::string>;
 
 // A pair that notes each call of its condition ("A?") and of its effect ("A").
-std::unique_ptr<EventHandler::Connection> note(EventHandler& handler, Lines& calls, const std::string& name,
-                                               bool holds = true) {
+std::unique_ptr<EventHandler::Connection> note(EventHandler& handler, Lines& calls,
+                                               const std::string& name, bool holds = true) {
     return handler.connect(
         [&calls, name, holds] {
             calls.push_back(name + "?");
@@ -53,11 +53,12 @@ TEST(EventHandler, PairRegisteredByAnEffectRunsLaterInTheSameWalk) {
     EventHandler handler;
     Lines calls;
     std::vector<std::unique_ptr<EventHandler::Connection>> added;
-    const auto a = handler.connect([] { return true; }, [&] {
-        if (added.empty()) {
-            added.push_back(note(handler, calls, "New"));
-        }
-    });
+    const auto a = handler.connect([] { return true; },
+                                   [&] {
+                                       if (added.empty()) {
+                                           added.push_back(note(handler, calls, "New"));
+                                       }
+                                   });
     const auto b = note(handler, calls, "B");
 
     handler.propagate();
@@ -69,12 +70,14 @@ TEST(EventHandler, PairWithdrawnByAnEarlierEffectIsSkipped) {
     Lines calls;
     std::unique_ptr<EventHandler::Connection> later;
     std::unique_ptr<EventHandler::Connection> earlier = note(handler, calls, "E");
-    const auto a = handler.connect([] { return true; }, [&] {
-        calls.push_back("A");
-        later.reset();
-        // Withdrawing a pair the walk has passed does not disturb it either.
-        earlier->disconnect();
-    });
+    const auto a = handler.connect([] { return true; },
+                                   [&] {
+                                       calls.push_back("A");
+                                       later.reset();
+                                       // Withdrawing a pair the walk has passed does not disturb it
+                                       // either.
+                                       earlier->disconnect();
+                                   });
     later = note(handler, calls, "L");
     const auto last = note(handler, calls, "Z");
 

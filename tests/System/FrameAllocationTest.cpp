@@ -71,12 +71,16 @@ long allocationsDuring(const std::function<void()>& work) {
 class StillWorld : public vorn::World {
 public:
     StillWorld() {
-        const vorn::Image picture(testing_support::writePicture("still.png", 12, 8, [](unsigned x, unsigned y) {
-            return sf::Color(static_cast<sf::Uint8>(x * 20), static_cast<sf::Uint8>(y * 30), 90);
-        }));
+        const vorn::Image picture(
+            testing_support::writePicture("still.png", 12, 8, [](unsigned x, unsigned y) {
+                return sf::Color(static_cast<sf::Uint8>(x * 20), static_cast<sf::Uint8>(y * 30),
+                                 90);
+            }));
         for (int i = 0; i < 300; ++i) {
-            const float x = i % 3 == 0 ? 5000.0f + static_cast<float>(i) : static_cast<float>((i * 37) % 780);
-            const auto entity = makeEntity<vorn::Entity>(vorn::Vector<float>(x, static_cast<float>((i * 53) % 590)));
+            const float x =
+                i % 3 == 0 ? 5000.0f + static_cast<float>(i) : static_cast<float>((i * 37) % 780);
+            const auto entity = makeEntity<vorn::Entity>(
+                vorn::Vector<float>(x, static_cast<float>((i * 53) % 590)));
             entity->makeGraphic<vorn::Image>(picture);
             entity->setLayer(1 - i % 3);
             entity->setType(i % 2 == 0 ? "PlayerBullet" : "EnemyBullet");

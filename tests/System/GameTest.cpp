@@ -29,17 +29,13 @@
 namespace {
 
 using testing_support::Journal;
-using testing_support::LoopWorld;
 using testing_support::logMessages;
+using testing_support::LoopWorld;
 using Lines = std::vector<std::string>;
 
-void openWindow() {
-    vorn::Game::initialize({320, 240}, 60);
-}
+void openWindow() { vorn::Game::initialize({320, 240}, 60); }
 
-std::shared_ptr<Journal> newJournal() {
-    return std::make_shared<Journal>();
-}
+std::shared_ptr<Journal> newJournal() { return std::make_shared<Journal>(); }
 
 // The messages logged from the given index on.
 Lines messagesFrom(std::size_t first) {
@@ -49,9 +45,9 @@ Lines messagesFrom(std::size_t first) {
 
 // Tests that look at the whole log or the first window need a process of their own, as ctest
 // gives each case; run together in one process they would see earlier tests' traces.
-#define REQUIRE_FRESH_PROCESS()                                                                   \
-    if (vorn::Game::window()) {                                                                   \
-        GTEST_SKIP() << "needs a process in which no earlier test opened the window";             \
+#define REQUIRE_FRESH_PROCESS()                                                                    \
+    if (vorn::Game::window()) {                                                                    \
+        GTEST_SKIP() << "needs a process in which no earlier test opened the window";              \
     }
 
 TEST(GameLoop, RunWithNoWorldLogsAndReturns) {
@@ -79,7 +75,7 @@ TEST(GameLoop, FrameAppliesEventsThenUpdatesThenDraws) {
 
     // stop() in the second update still lets that frame draw.
     EXPECT_EQ(journal->frames(), (Lines{"A:added", "A:effect", "A:update", "A:draw", "A:effect",
-                                     "A:update", "A:draw"}));
+                                        "A:update", "A:draw"}));
     EXPECT_FALSE(world->worldWhenAdded) << "the first world's onAdded() runs before it is current";
     EXPECT_EQ(worldInUpdate, world.get());
     EXPECT_EQ(messagesFrom(logStart),
@@ -104,9 +100,9 @@ TEST(GameLoop, OnlyTheLastOfTwoPendingWorldsIsPushed) {
 
     vorn::Game::run();
 
-    EXPECT_EQ(journal->frames(), (Lines{"X:destroyed", "A:added", "A:update", "B:destroyed",
-                                     "second makeWorld returned", "A:draw", "C:added", "C:update",
-                                     "C:draw"}));
+    EXPECT_EQ(journal->frames(),
+              (Lines{"X:destroyed", "A:added", "A:update", "B:destroyed",
+                     "second makeWorld returned", "A:draw", "C:added", "C:update", "C:draw"}));
 }
 
 TEST(GameLoop, PoppedWorldIsDrawnThenDestroyedAndAnEmptyStackEndsTheLoop) {
@@ -143,10 +139,9 @@ TEST(GameLoop, WorldBeneathIsFrozenUntilTheTopIsPopped) {
 
     vorn::Game::run();
 
-    EXPECT_EQ(journal->frames(),
-              (Lines{"A:added", "A:effect", "A:update", "A:draw", "A:effect", "A:update", "A:draw",
-                     "B:added", "B:update", "B:draw", "B:destroyed", "A:effect", "A:update",
-                     "A:draw"}));
+    EXPECT_EQ(journal->frames(), (Lines{"A:added", "A:effect", "A:update", "A:draw", "A:effect",
+                                        "A:update", "A:draw", "B:added", "B:update", "B:draw",
+                                        "B:destroyed", "A:effect", "A:update", "A:draw"}));
     EXPECT_EQ(vorn::Game::world(), bottom.get());
 }
 
@@ -179,7 +174,7 @@ TEST(GameLoop, PopAndMakeInOneFrameReplacesTheWorld) {
     vorn::Game::run();
 
     EXPECT_EQ(journal->frames(), (Lines{"A:added", "A:update", "A:draw", "A:destroyed", "B:added",
-                                     "B:update", "B:draw"}));
+                                        "B:update", "B:draw"}));
 }
 
 TEST(GameLoop, RunWhileRunningReturnsAtOnce) {
@@ -210,8 +205,7 @@ TEST(GameLoop, LoopCanRunAgainAfterItEnded) {
     vorn::Game::run();
 
     // The world stayed on the stack and goes on where it was.
-    EXPECT_EQ(journal->frames(),
-              (Lines{"A:added", "A:update", "A:draw", "A:update", "A:draw"}));
+    EXPECT_EQ(journal->frames(), (Lines{"A:added", "A:update", "A:draw", "A:update", "A:draw"}));
 }
 
 TEST(GameInitialize, SecondCallKeepsTheFirstWindowAndFrameRate) {
@@ -346,7 +340,9 @@ TEST(GameEvents, GainingTheFocusDrawsAnExtraFrameBeforeTheUpdate) {
                 testing_support::refocus();
             }
         },
-        [&](LoopWorld& self) { return self.frame() > focusFrame && self.extraDraws() > extraDrawsBefore; });
+        [&](LoopWorld& self) {
+            return self.frame() > focusFrame && self.extraDraws() > extraDrawsBefore;
+        });
 
     ASSERT_FALSE(journal->has("A:frame limit")) << "no extra frame was drawn";
     // Drawn during event handling: after the last frame's draw and before this frame's update.
@@ -393,7 +389,8 @@ TEST(GameEvents, LosingTheFocusReleasesWhatIsHeldOnce) {
                     testing_support::sendKey("space", true);
                     testing_support::sendButton(1, true);
                 }
-                if (Keyboard::isKeyDown(sf::Keyboard::Right) && Keyboard::isKeyDown(sf::Keyboard::Space) &&
+                if (Keyboard::isKeyDown(sf::Keyboard::Right) &&
+                    Keyboard::isKeyDown(sf::Keyboard::Space) &&
                     Mouse::isButtonDown(sf::Mouse::Left)) {
                     next(Stage::Away);
                     other.takeFocus();
@@ -541,7 +538,8 @@ TEST(GameExit, StaticsAreDestroyedInReverseAndTheLogClosesLast) {
          {"Opening Window", "Entering game loop", "Adding game world to stack", "Exiting game loop",
           "pending world destroyed", "stacked world destroyed", "Closing Window",
           "Closing log file"}},
-        {"window opened, loop never ran", [] { openWindow(); },
+        {"window opened, loop never ran",
+         [] { openWindow(); },
          {"Opening Window", "Closing Window", "Closing log file"}},
         {"nothing done", [] {}, {"Closing log file"}},
     };
@@ -564,8 +562,10 @@ TEST(GameExit, StopSignalsEndTheLoopAndTheLogCloses) {
         std::string name;
         bool ignoredFromStart;
     };
-    const std::vector<Case> cases{
-        {SIGTERM, "SIGTERM", false}, {SIGINT, "SIGINT", false}, {SIGHUP, "SIGHUP", false}, {SIGHUP, "SIGHUP", true}};
+    const std::vector<Case> cases{{SIGTERM, "SIGTERM", false},
+                                  {SIGINT, "SIGINT", false},
+                                  {SIGHUP, "SIGHUP", false},
+                                  {SIGHUP, "SIGHUP", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + (c.ignoredFromStart ? " ignored from the start" : ""));
         const auto [childLog, status] = runInChild([&c] {
@@ -583,8 +583,8 @@ TEST(GameExit, StopSignalsEndTheLoopAndTheLogCloses) {
         });
         EXPECT_TRUE(WIFEXITED(status)) << "the child died, status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        Lines expected{"Opening Window", "Entering game loop", "Adding game world to stack",
-                       "Exiting game loop", "Closing Window", "Closing log file"};
+        Lines expected{"Opening Window",    "Entering game loop", "Adding game world to stack",
+                       "Exiting game loop", "Closing Window",     "Closing log file"};
         if (!c.ignoredFromStart) {
             expected.insert(expected.begin() + 3, "Stopping on " + c.name);
         }
@@ -613,7 +613,8 @@ TEST(GameInitialize, WithoutADisplayItSaysWhichWasTriedAndFails) {
             const bool opened = vorn::Game::initialize({320, 240}, 60);
             std::exit(opened ? 2 : vorn::Game::window() ? 3 : 0);
         });
-        const std::string message = "A graphical display is needed, but none could be opened (" + tried + ")";
+        const std::string message =
+            "A graphical display is needed, but none could be opened (" + tried + ")";
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "2: initialize succeeded; 3: a window was made";
         EXPECT_EQ(childLog, (Lines{message, "Closing log file"}));

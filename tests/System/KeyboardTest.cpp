@@ -94,6 +94,7 @@ TEST_F(KeyboardTest, EdgesCompareThisFrameWithTheLast) {
     const KeyState justPressed{true, true, false};
     const KeyState justReleased{false, false, true};
 
+    // clang-format off
     const std::vector<EdgeCase> cases = {
         {"press, then a quiet frame", {{press(a)}, {}}, {justPressed, held}},
         {"press, then a frame with another key", {{press(a)}, {press(b)}}, {justPressed, held}},
@@ -111,6 +112,7 @@ TEST_F(KeyboardTest, EdgesCompareThisFrameWithTheLast) {
         {"held through several quiet frames", {{press(a)}, {}, {}, {release(a)}},
          {justPressed, held, held, justReleased}},
     };
+    // clang-format on
 
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +184,8 @@ TEST_F(KeyboardTest, ConditionsReadTheStateWhenCalled) {
 }
 
 TEST_F(KeyboardTest, OrHoldsWhenEitherConditionHolds) {
-    const auto turnRight = Keyboard::KeyPress(sf::Keyboard::Right) || Keyboard::KeyPress(sf::Keyboard::D);
+    const auto turnRight =
+        Keyboard::KeyPress(sf::Keyboard::Right) || Keyboard::KeyPress(sf::Keyboard::D);
     struct Row {
         Frame frame;
         bool expected;
@@ -207,12 +210,13 @@ TEST_F(KeyboardTest, OrSkipsTheSecondConditionWhenTheFirstHolds) {
     int secondCalls = 0;
     bool firstResult = true;
     const auto joined = std::function<bool()>([&] {
-        ++firstCalls;
-        return firstResult;
-    }) || std::function<bool()>([&] {
-        ++secondCalls;
-        return false;
-    });
+                            ++firstCalls;
+                            return firstResult;
+                        }) ||
+                        std::function<bool()>([&] {
+                            ++secondCalls;
+                            return false;
+                        });
 
     EXPECT_TRUE(joined());
     EXPECT_EQ(firstCalls, 1);
@@ -244,7 +248,8 @@ TEST_F(KeyboardTest, OrOwnsCopiesOfItsConditions) {
 
 // Codes the arrays have no entry for: the window reports an unknown key as -1, and nothing
 // stops a caller from passing KeyCount or beyond. (Kept within what the key type can hold.)
-const std::vector<int> outOfRangeKeys = {-1, -2, -128, sf::Keyboard::KeyCount, sf::Keyboard::KeyCount + 1, 127};
+const std::vector<int> outOfRangeKeys = {
+    -1, -2, -128, sf::Keyboard::KeyCount, sf::Keyboard::KeyCount + 1, 127};
 
 TEST_F(KeyboardTest, CodesOutsideTheArraysLeaveEveryKeyUntouched) {
     // Some keys held, some pressed this frame, some released this frame: every kind of entry
@@ -346,7 +351,8 @@ TEST_F(KeyboardTest, UnknownKeyFromTheWindowIsIgnored) {
     ASSERT_TRUE(sawA) << "the marker key never arrived";
     for (int key = 0; key < sf::Keyboard::KeyCount; ++key) {
         if (key != sf::Keyboard::A) {
-            EXPECT_EQ(afterUnknown[static_cast<std::size_t>(key)], (KeyState{false, false, false})) << key;
+            EXPECT_EQ(afterUnknown[static_cast<std::size_t>(key)], (KeyState{false, false, false}))
+                << key;
         }
     }
 }

@@ -116,6 +116,7 @@ TEST_F(MouseTest, ButtonEdgesCompareThisFrameWithTheLast) {
     const ButtonState justPressed{true, false, true, false};
     const ButtonState justReleased{false, true, false, true};
 
+    // clang-format off
     const std::vector<EdgeCase> cases = {
         {"press, then a quiet frame", {{press(left)}, {}}, {justPressed, held}},
         {"press, then a frame with only a move", {{press(left)}, {moveTo(3, 4)}}, {justPressed, held}},
@@ -127,6 +128,7 @@ TEST_F(MouseTest, ButtonEdgesCompareThisFrameWithTheLast) {
         {"pointer leaving and entering keeps the button", {{press(left)}, {{MouseEvent::Leave}, {MouseEvent::Enter}}},
          {justPressed, held}},
     };
+    // clang-format on
 
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,14 +236,17 @@ TEST_F(MouseTest, ConditionsReadTheStateWhenCalled) {
     };
     // Frames: right pressed with a move and the wheel up; quiet; right released with the
     // wheel down; quiet.
-    const std::vector<Frame> frames = {{press(right), moveTo(5, 5), wheel(1)}, {}, {release(right), wheel(-2)}, {}};
+    const std::vector<Frame> frames = {
+        {press(right), moveTo(5, 5), wheel(1)}, {}, {release(right), wheel(-2)}, {}};
     const std::vector<Row> rows = {
         {"ButtonPress()", Mouse::ButtonPress(), {true, false, false, false}},
         {"ButtonPress(Right)", Mouse::ButtonPress(right), {true, false, false, false}},
         {"ButtonPress(Left)", Mouse::ButtonPress(sf::Mouse::Left), {false, false, false, false}},
         {"ButtonRelease()", Mouse::ButtonRelease(), {false, false, true, false}},
         {"ButtonRelease(Right)", Mouse::ButtonRelease(right), {false, false, true, false}},
-        {"ButtonRelease(Middle)", Mouse::ButtonRelease(sf::Mouse::Middle), {false, false, false, false}},
+        {"ButtonRelease(Middle)",
+         Mouse::ButtonRelease(sf::Mouse::Middle),
+         {false, false, false, false}},
         {"ButtonDown()", Mouse::ButtonDown(), {true, true, false, false}},
         {"ButtonDown(Right)", Mouse::ButtonDown(right), {true, true, false, false}},
         {"ButtonUp(Right)", Mouse::ButtonUp(right), {false, false, true, true}},
@@ -309,7 +314,8 @@ TEST_F(MouseTest, QueriesAboutButtonsOutsideTheArraysAnswerFalse) {
     check();
 }
 
-vorn::Camera cameraAt(Vector<float> pos, float rotation, Vector<float> origin, Vector<float> scale) {
+vorn::Camera cameraAt(Vector<float> pos, float rotation, Vector<float> origin,
+                      Vector<float> scale) {
     vorn::Camera camera;
     camera.setPos(pos);
     camera.setRotation(rotation);
@@ -333,7 +339,13 @@ TEST_F(MouseTest, RelativePositionMapsThePointerIntoTheWorld) {
         {"shifted camera", {100, 50}, 0, {0, 0}, {1, 1}, {10, 20}, {110, 70}},
         {"origin alone changes nothing", {100, 50}, 0, centre, {1, 1}, {10, 20}, {110, 70}},
         {"zoom keeps the centre", {0, 0}, 0, centre, {2, 2}, {400, 300}, {400, 300}},
-        {"zoom halves distances from the centre", {0, 0}, 0, centre, {2, 2}, {420, 300}, {410, 300}},
+        {"zoom halves distances from the centre",
+         {0, 0},
+         0,
+         centre,
+         {2, 2},
+         {420, 300},
+         {410, 300}},
         {"zoom and shift", {50, 20}, 0, centre, {2, 2}, {420, 320}, {460, 330}},
         {"zoom about the corner", {0, 0}, 0, {0, 0}, {2, 2}, {10, 30}, {5, 15}},
         {"stretch", {0, 0}, 0, {0, 0}, {2, 0.5f}, {10, 10}, {5, 20}},
@@ -346,7 +358,8 @@ TEST_F(MouseTest, RelativePositionMapsThePointerIntoTheWorld) {
         SCOPED_TRACE(row.name);
         testing_support::clearMouse();
         runFrame({moveTo(row.pointer.x, row.pointer.y)});
-        const Vector<double> world = Mouse::getRelPos(cameraAt(row.pos, row.rotation, row.origin, row.scale));
+        const Vector<double> world =
+            Mouse::getRelPos(cameraAt(row.pos, row.rotation, row.origin, row.scale));
         EXPECT_NEAR(world.x, row.expected.x, 1e-4);
         EXPECT_NEAR(world.y, row.expected.y, 1e-4);
     }
@@ -363,16 +376,20 @@ TEST_F(MouseTest, RelativePositionUndoesTheDrawingChain) {
     // Every camera and world point here lands on a whole pixel, so the pointer can stand
     // exactly on the spot where the point is drawn.
     const std::vector<vorn::Camera> cameras = {
-        cameraAt({0, 0}, 0, {400, 300}, {1, 1}),     cameraAt({-40, 60}, 0, {400, 300}, {2, 2}),
-        cameraAt({40, 20}, 90, {400, 300}, {1, 1}),  cameraAt({40, 20}, -90, {400, 300}, {2, 2}),
-        cameraAt({-8, 16}, 180, {400, 300}, {0.5f, 0.5f}), cameraAt({12, 8}, 90, {400, 300}, {2, 0.5f}),
+        cameraAt({0, 0}, 0, {400, 300}, {1, 1}),
+        cameraAt({-40, 60}, 0, {400, 300}, {2, 2}),
+        cameraAt({40, 20}, 90, {400, 300}, {1, 1}),
+        cameraAt({40, 20}, -90, {400, 300}, {2, 2}),
+        cameraAt({-8, 16}, 180, {400, 300}, {0.5f, 0.5f}),
+        cameraAt({12, 8}, 90, {400, 300}, {2, 0.5f}),
         cameraAt({12, 8}, 270, {0, 0}, {4, 2}),
     };
-    const std::vector<Vector<float>> points = {{0, 0}, {400, 300}, {416, 284}, {-120, 640}, {1000, 1000}};
+    const std::vector<Vector<float>> points = {
+        {0, 0}, {400, 300}, {416, 284}, {-120, 640}, {1000, 1000}};
     for (std::size_t c = 0; c < cameras.size(); ++c) {
         for (const Vector<float>& point : points) {
-            SCOPED_TRACE("camera " + std::to_string(c) + ", point (" + std::to_string(point.x) + ", " +
-                         std::to_string(point.y) + ")");
+            SCOPED_TRACE("camera " + std::to_string(c) + ", point (" + std::to_string(point.x) +
+                         ", " + std::to_string(point.y) + ")");
             Marker marker;
             marker.setRelativeToParent(false);
             marker.setPos(point);
@@ -428,7 +445,11 @@ TEST_F(MouseInWorldTest, PointerIsInAnEntityOnlyStrictlyInsideItsHitBox) {
         {"at the entity's position, outside the offset box", {0, 0}, {1, 1}, {395, 295}, false},
         {"on a corner", {0, 0}, {1, 1}, {400, 300}, false},
         {"camera moved right", {100, 50}, {1, 1}, {310, 255}, true},
-        {"camera moved right, pointer where the entity is drawn unmoved", {100, 50}, {1, 1}, {410, 305}, false},
+        {"camera moved right, pointer where the entity is drawn unmoved",
+         {100, 50},
+         {1, 1},
+         {410, 305},
+         false},
         // Zoomed by two about the window's centre: the box is drawn over (400, 300)-(440, 320).
         {"zoomed, inside", {0, 0}, {2, 2}, {438, 318}, true},
         {"zoomed, on the drawn right edge", {0, 0}, {2, 2}, {440, 310}, false},
@@ -586,7 +607,8 @@ class CursorProbe {
 public:
     CursorProbe() : display_(XOpenDisplay(nullptr)), xfixes_(dlopen("libXfixes.so.3", RTLD_NOW)) {
         if (xfixes_ != nullptr) {
-            cursorImage_ = reinterpret_cast<decltype(cursorImage_)>(dlsym(xfixes_, "XFixesGetCursorImage"));
+            cursorImage_ =
+                reinterpret_cast<decltype(cursorImage_)>(dlsym(xfixes_, "XFixesGetCursorImage"));
         }
     }
     ~CursorProbe() {
@@ -615,7 +637,8 @@ public:
         int x = 0;
         int y = 0;
         unsigned int mask = 0;
-        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y,
+                      &mask);
         return child == window;
     }
 

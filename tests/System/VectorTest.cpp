@@ -38,8 +38,8 @@ struct RotateCase {
 
 TEST(VectorTest, RotateTurnsClockwiseOnScreen) {
     const RotateCase cases[] = {
-        {{1, 0}, 90, {0, 1}},   {{1, 0}, -90, {0, -1}}, {{1, 0}, 180, {-1, 0}},
-        {{0, -1}, 90, {1, 0}},  {{2, 3}, 0, {2, 3}},    {{1, 0}, 450, {0, 1}},
+        {{1, 0}, 90, {0, 1}},           {{1, 0}, -90, {0, -1}}, {{1, 0}, 180, {-1, 0}},
+        {{0, -1}, 90, {1, 0}},          {{2, 3}, 0, {2, 3}},    {{1, 0}, 450, {0, 1}},
         {{1, 1}, 45, {0, 1.41421356f}},
     };
     for (const auto& c : cases) {
@@ -80,7 +80,8 @@ TEST(VectorTest, MixedArithmeticFollowsUsualConversions) {
 
     static_assert(std::is_same_v<decltype(Vector<float>(1, 1) / 2.0), Vector<double>>);
     static_assert(std::is_same_v<decltype(2 * Vector<int>(1, 1)), Vector<int>>);
-    static_assert(std::is_same_v<decltype(Vector<unsigned>(1, 1) + Vector<float>(1, 1)), Vector<float>>);
+    static_assert(
+        std::is_same_v<decltype(Vector<unsigned>(1, 1) + Vector<float>(1, 1)), Vector<float>>);
 
     Vector<double> acc(1, 1);
     (acc += Vector<float>(0.5f, 1.5f)) -= Vector<int>(1, 1);

@@ -66,9 +66,7 @@ std::vector<std::string> namesIn(vorn::World& world) {
     return names;
 }
 
-bool logHas(const std::string& message) {
-    return testing_support::countLogEntries(message) > 0;
-}
+bool logHas(const std::string& message) { return testing_support::countLogEntries(message) > 0; }
 
 std::size_t count(const Journal& journal, const std::string& line) {
     return static_cast<std::size_t>(std::count(journal.begin(), journal.end(), line));
@@ -93,7 +91,8 @@ TEST_F(WorldTest, MadeEntityGetsItsWorldAtOnceButJoinsTheListAtTheNextAdditionSt
 
     world->update();
     EXPECT_EQ(namesIn(*world), std::vector<std::string>{"a"});
-    EXPECT_EQ(count(journal, "a update"), 0u) << "an entity joining in an update is not updated in it";
+    EXPECT_EQ(count(journal, "a update"), 0u)
+        << "an entity joining in an update is not updated in it";
 
     world->draw();
     world->update();
@@ -217,7 +216,9 @@ TEST_F(WorldTest, RemovalsAndLayerOrderAreNoticedHoweverTheListChanged) {
          [entry](vorn::World& world, Journal&) { entry(world, 0).setLayer(3); },
          {"b", "c", "d", "a"}},
         {"two entries swapped by hand",
-         [](vorn::World& world, Journal&) { std::swap(world.getEntities()[0], world.getEntities()[3]); },
+         [](vorn::World& world, Journal&) {
+             std::swap(world.getEntities()[0], world.getEntities()[3]);
+         },
          {"a", "b", "c", "d"}},
         {"an entity put at the end by hand",
          [](vorn::World& world, Journal& journal) {
@@ -225,7 +226,9 @@ TEST_F(WorldTest, RemovalsAndLayerOrderAreNoticedHoweverTheListChanged) {
          },
          {"low", "a", "b", "c", "d"}},
         {"an entity made on a lower layer",
-         [](vorn::World& world, Journal& journal) { world.makeEntity<Recorder>(journal, "low", -1); },
+         [](vorn::World& world, Journal& journal) {
+             world.makeEntity<Recorder>(journal, "low", -1);
+         },
          {"low", "a", "b", "c", "d"}},
     };
     for (const Case& c : cases) {
@@ -284,8 +287,8 @@ TEST_F(WorldTest, EntityRemovedInItsOwnUpdateIsGoneBeforeTheDraw) {
     world->draw();
     world->update();
 
-    EXPECT_EQ(journal, (Journal{"doomed update", "keeper update", "doomed removed", "doomed destroyed",
-                                "keeper draw", "keeper update"}));
+    EXPECT_EQ(journal, (Journal{"doomed update", "keeper update", "doomed removed",
+                                "doomed destroyed", "keeper draw", "keeper update"}));
 }
 
 TEST_F(WorldTest, EntityMarkedByAnotherStaysListedAndUpdatedUntilTheRemovalStep) {
@@ -442,7 +445,8 @@ TEST_F(WorldTest, MovesWithANullOrRemovedPartyChangeNothing) {
     e->remove();
     const std::string logBefore = testing_support::readFile("log.txt");
     world->moveEntity(other.get(), e);
-    EXPECT_EQ(testing_support::readFile("log.txt"), logBefore) << "a removed entity is refused without a word";
+    EXPECT_EQ(testing_support::readFile("log.txt"), logBefore)
+        << "a removed entity is refused without a word";
 
     EXPECT_EQ(namesIn(*world), std::vector<std::string>{"e"});
     EXPECT_TRUE(other->getEntities().empty());

@@ -32,17 +32,18 @@ namespace {
 // the generated folder.
 const fs::path assets = "assets";
 
-sf::Image loadImage(const std::string& path)
-{
+sf::Image loadImage(const std::string& path) {
     sf::Image image;
     EXPECT_TRUE(image.loadFromFile((assets / path).string())) << path;
     return image;
 }
 
-bool transparent(const sf::Image& image, unsigned x, unsigned y) { return image.getPixel(x, y).a == 0; }
+bool transparent(const sf::Image& image, unsigned x, unsigned y) {
+    return image.getPixel(x, y).a == 0;
+}
 
-int differingPixels(const sf::Image& a, unsigned ax, const sf::Image& b, unsigned bx, unsigned width, unsigned height)
-{
+int differingPixels(const sf::Image& a, unsigned ax, const sf::Image& b, unsigned bx,
+                    unsigned width, unsigned height) {
     int count = 0;
     for (unsigned y = 0; y < height; ++y)
         for (unsigned x = 0; x < width; ++x)
@@ -56,8 +57,7 @@ constexpr unsigned frameHeight = 20;
 constexpr unsigned cell = frameWidth + 1;
 
 // Opaque pixels in rows [top, bottom) of frame number frame.
-int litPixels(const sf::Image& sheet, unsigned frame, unsigned top, unsigned bottom)
-{
+int litPixels(const sf::Image& sheet, unsigned frame, unsigned top, unsigned bottom) {
     int count = 0;
     for (unsigned y = top; y < bottom; ++y)
         for (unsigned x = 0; x < frameWidth; ++x)
@@ -71,8 +71,7 @@ struct PictureCase {
     unsigned minWidth, maxWidth, minHeight, maxHeight;
 };
 
-TEST(AssetsTest, EveryPictureLoadsAtASizeTheGameFits)
-{
+TEST(AssetsTest, EveryPictureLoadsAtASizeTheGameFits) {
     const PictureCase cases[] = {
         {"graphics/mainmenu_background.png", 800, 800, 600, 600},
         // The button's corner is at (200, 400): it must stay inside the 800 × 600 window.
@@ -102,8 +101,7 @@ TEST(AssetsTest, EveryPictureLoadsAtASizeTheGameFits)
     }
 }
 
-TEST(AssetsTest, SpriteSheetsHoldARowOfAtLeastEightFramesWithEmptyGaps)
-{
+TEST(AssetsTest, SpriteSheetsHoldARowOfAtLeastEightFramesWithEmptyGaps) {
     for (const char* path : {"graphics/beetle.png", "graphics/beetle2.png"}) {
         SCOPED_TRACE(path);
         const sf::Image sheet = loadImage(path);
@@ -113,32 +111,34 @@ TEST(AssetsTest, SpriteSheetsHoldARowOfAtLeastEightFramesWithEmptyGaps)
         const unsigned frames = (size.x + 1) / cell;
         ASSERT_GE(frames, 8u);
         for (unsigned frame = 0; frame < frames; ++frame) {
-            EXPECT_GT(litPixels(sheet, frame, 0, frameHeight), 60) << "frame " << frame << " is nearly empty";
+            EXPECT_GT(litPixels(sheet, frame, 0, frameHeight), 60)
+                << "frame " << frame << " is nearly empty";
             // A pixel in the gap would show at the frame's edge when drawn.
             if (frame + 1 < frames) {
                 for (unsigned y = 0; y < frameHeight; ++y)
-                    EXPECT_TRUE(transparent(sheet, frame * cell + frameWidth, y)) << "gap after frame " << frame;
+                    EXPECT_TRUE(transparent(sheet, frame * cell + frameWidth, y))
+                        << "gap after frame " << frame;
             }
         }
     }
 }
 
-TEST(AssetsTest, PlayerFramesShowTheEngineFlameOnlyWhenItBurns)
-{
+TEST(AssetsTest, PlayerFramesShowTheEngineFlameOnlyWhenItBurns) {
     const sf::Image sheet = loadImage("graphics/beetle.png");
     // The nose points up, so the flame is in the bottom rows, below the hull.
     constexpr unsigned flameTop = 16;
     EXPECT_EQ(litPixels(sheet, 0, flameTop, frameHeight), 0) << "the ship at rest shows a flame";
     for (unsigned frame = 4; frame <= 7; ++frame)
-        EXPECT_GT(litPixels(sheet, frame, flameTop, frameHeight), 0) << "frame " << frame << " has no flame";
+        EXPECT_GT(litPixels(sheet, frame, flameTop, frameHeight), 0)
+            << "frame " << frame << " has no flame";
     // The flame grows while the engine starts and burns in full in the running frames.
-    EXPECT_LT(litPixels(sheet, 4, flameTop, frameHeight), litPixels(sheet, 6, flameTop, frameHeight));
+    EXPECT_LT(litPixels(sheet, 4, flameTop, frameHeight),
+              litPixels(sheet, 6, flameTop, frameHeight));
     EXPECT_GT(differingPixels(sheet, 6 * cell, sheet, 7 * cell, frameWidth, frameHeight), 0)
         << "the running frames do not flicker";
 }
 
-TEST(AssetsTest, EnemyEngineFlickersAndTheShipsDiffer)
-{
+TEST(AssetsTest, EnemyEngineFlickersAndTheShipsDiffer) {
     const sf::Image enemy = loadImage("graphics/beetle2.png");
     const sf::Image player = loadImage("graphics/beetle.png");
     EXPECT_GT(differingPixels(enemy, 6 * cell, enemy, 7 * cell, frameWidth, frameHeight), 0);
@@ -146,24 +146,24 @@ TEST(AssetsTest, EnemyEngineFlickersAndTheShipsDiffer)
     EXPECT_GT(differingPixels(player, 0, enemy, 0, frameWidth, frameHeight), 100);
 }
 
-TEST(AssetsTest, PlayButtonsAreTheSameSizeAndClearlyDifferent)
-{
+TEST(AssetsTest, PlayButtonsAreTheSameSizeAndClearlyDifferent) {
     const sf::Image idle = loadImage("graphics/mainmenu_playbutton_inactive.png");
     const sf::Image lit = loadImage("graphics/mainmenu_playbutton_active.png");
     ASSERT_EQ(idle.getSize(), lit.getSize());
     const sf::Vector2u size = idle.getSize();
     // Its corner at (200, 400) centres it across the 800-pixel window.
     EXPECT_EQ(200u + size.x / 2, 400u);
-    EXPECT_GT(differingPixels(idle, 0, lit, 0, size.x, size.y), static_cast<int>(size.x * size.y / 2));
+    EXPECT_GT(differingPixels(idle, 0, lit, 0, size.x, size.y),
+              static_cast<int>(size.x * size.y / 2));
 }
 
-TEST(AssetsTest, PlanetsAreDiscsOfTheirColour)
-{
+TEST(AssetsTest, PlanetsAreDiscsOfTheirColour) {
     struct Case {
         const char* path;
         int dominant; // 0 red, 1 green, 2 blue
     };
-    for (const Case& c : {Case{"graphics/planet1.png", 2}, Case{"graphics/planet2.png", 1}, Case{"graphics/planet3.png", 0}}) {
+    for (const Case& c : {Case{"graphics/planet1.png", 2}, Case{"graphics/planet2.png", 1},
+                          Case{"graphics/planet3.png", 0}}) {
         SCOPED_TRACE(c.path);
         const sf::Image image = loadImage(c.path);
         const sf::Vector2u size = image.getSize();
@@ -184,13 +184,13 @@ TEST(AssetsTest, PlanetsAreDiscsOfTheirColour)
                 sums[2] += p.b;
                 shades.insert(p.toInteger());
             }
-        EXPECT_EQ(std::max_element(std::begin(sums), std::end(sums)) - std::begin(sums), c.dominant);
+        EXPECT_EQ(std::max_element(std::begin(sums), std::end(sums)) - std::begin(sums),
+                  c.dominant);
         EXPECT_GT(shades.size(), 12u) << "a flat disc, not lit and shaded";
     }
 }
 
-TEST(AssetsTest, BackgroundsAreOpaqueAndDetailed)
-{
+TEST(AssetsTest, BackgroundsAreOpaqueAndDetailed) {
     for (const char* path : {"graphics/mainmenu_background.png", "graphics/starmap.png"}) {
         SCOPED_TRACE(path);
         const sf::Image image = loadImage(path);
@@ -206,8 +206,7 @@ TEST(AssetsTest, BackgroundsAreOpaqueAndDetailed)
     }
 }
 
-TEST(AssetsTest, TheTwoMinimapsDiffer)
-{
+TEST(AssetsTest, TheTwoMinimapsDiffer) {
     const sf::Image first = loadImage("graphics/minimap.png");
     const sf::Image second = loadImage("graphics/minimap2.png");
     const unsigned w = std::min(first.getSize().x, second.getSize().x);
@@ -215,8 +214,7 @@ TEST(AssetsTest, TheTwoMinimapsDiffer)
     EXPECT_GT(differingPixels(first, 0, second, 0, w, h), static_cast<int>(w * h / 4));
 }
 
-TEST(AssetsTest, FontLoads)
-{
+TEST(AssetsTest, FontLoads) {
     sf::Font font;
     EXPECT_TRUE(font.loadFromFile((assets / "fonts/PlanetFont.ttf").string()));
 }
@@ -225,11 +223,12 @@ struct Decoded {
     unsigned channels = 0;
     unsigned rate = 0;
     std::vector<sf::Int16> samples; // interleaved
-    double seconds() const { return channels && rate ? samples.size() / double(channels) / rate : 0.0; }
+    double seconds() const {
+        return channels && rate ? samples.size() / double(channels) / rate : 0.0;
+    }
 };
 
-Decoded decode(const std::string& path)
-{
+Decoded decode(const std::string& path) {
     sf::InputSoundFile file;
     Decoded decoded;
     if (!file.openFromFile((assets / path).string()))
@@ -237,7 +236,8 @@ Decoded decode(const std::string& path)
     decoded.channels = file.getChannelCount();
     decoded.rate = file.getSampleRate();
     decoded.samples.resize(static_cast<std::size_t>(file.getSampleCount()));
-    decoded.samples.resize(static_cast<std::size_t>(file.read(decoded.samples.data(), decoded.samples.size())));
+    decoded.samples.resize(
+        static_cast<std::size_t>(file.read(decoded.samples.data(), decoded.samples.size())));
     return decoded;
 }
 
@@ -254,8 +254,7 @@ const SoundCase soundCases[] = {
     {"music/get_fire.ogg", true, 30.0, 300.0},
 };
 
-TEST(AssetsTest, EverySoundLoadsInStereoAndIsLongEnough)
-{
+TEST(AssetsTest, EverySoundLoadsInStereoAndIsLongEnough) {
     for (const SoundCase& c : soundCases) {
         SCOPED_TRACE(c.path);
         ASSERT_TRUE(fs::is_regular_file(assets / c.path));
@@ -272,8 +271,9 @@ TEST(AssetsTest, EverySoundLoadsInStereoAndIsLongEnough)
         EXPECT_EQ(sound.channels, 2u);
         EXPECT_GE(sound.seconds(), c.minSeconds);
         EXPECT_LE(sound.seconds(), c.maxSeconds);
-        const auto loudest = std::max_element(sound.samples.begin(), sound.samples.end(),
-                                              [](sf::Int16 a, sf::Int16 b) { return std::abs(a) < std::abs(b); });
+        const auto loudest =
+            std::max_element(sound.samples.begin(), sound.samples.end(),
+                             [](sf::Int16 a, sf::Int16 b) { return std::abs(a) < std::abs(b); });
         ASSERT_NE(loudest, sound.samples.end());
         EXPECT_GT(std::abs(*loudest), 8000) << "nearly silent";
     }
@@ -281,8 +281,7 @@ TEST(AssetsTest, EverySoundLoadsInStereoAndIsLongEnough)
 
 // The jump from the last frame back to the first, against the typical step between
 // neighbouring frames inside the sound: a loop that clicks jumps far more than it steps.
-TEST(AssetsTest, LoopsRunIntoTheirStartWithoutAClick)
-{
+TEST(AssetsTest, LoopsRunIntoTheirStartWithoutAClick) {
     for (const char* path : {"sounds/thruster3.ogg", "music/title1.ogg", "music/get_fire.ogg"}) {
         SCOPED_TRACE(path);
         const Decoded sound = decode(path);
@@ -290,7 +289,9 @@ TEST(AssetsTest, LoopsRunIntoTheirStartWithoutAClick)
         const std::size_t frames = sound.samples.size() / 2;
         ASSERT_GT(frames, 1000u);
         for (std::size_t channel = 0; channel < 2; ++channel) {
-            const auto at = [&](std::size_t frame) { return double(sound.samples[frame * 2 + channel]); };
+            const auto at = [&](std::size_t frame) {
+                return double(sound.samples[frame * 2 + channel]);
+            };
             double squares = 0.0;
             for (std::size_t i = 1; i < frames; ++i)
                 squares += (at(i) - at(i - 1)) * (at(i) - at(i - 1));
@@ -301,8 +302,7 @@ TEST(AssetsTest, LoopsRunIntoTheirStartWithoutAClick)
     }
 }
 
-TEST(AssetsTest, ShotStartsAndEndsQuietly)
-{
+TEST(AssetsTest, ShotStartsAndEndsQuietly) {
     const Decoded shot = decode("sounds/shoot_sound.wav");
     ASSERT_GE(shot.samples.size(), 4u);
     for (std::size_t i = shot.samples.size() - 4; i < shot.samples.size(); ++i)
@@ -310,8 +310,7 @@ TEST(AssetsTest, ShotStartsAndEndsQuietly)
 }
 
 // The generator, run as the build runs it.
-std::string generatorPath()
-{
+std::string generatorPath() {
 #ifdef ASSETGEN_PATH
     return ASSETGEN_PATH;
 #else
@@ -322,24 +321,22 @@ std::string generatorPath()
 
 // The text in single quotes, for the shell. Appended piece by piece: GCC 12 at -O3 reports a
 // false overlap (-Wrestrict) for a literal followed by a temporary string.
-std::string quoted(const std::string& text)
-{
+std::string quoted(const std::string& text) {
     std::string result = "'";
     result += text;
     result += '\'';
     return result;
 }
 
-int runGenerator(const std::string& arguments)
-{
-    const int status = std::system((quoted(generatorPath()) + " " + arguments + " >/dev/null 2>&1").c_str());
+int runGenerator(const std::string& arguments) {
+    const int status =
+        std::system((quoted(generatorPath()) + " " + arguments + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class ScratchFolder {
 public:
-    ScratchFolder()
-    {
+    ScratchFolder() {
         std::string pattern = (fs::temp_directory_path() / "assetgen-test-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("Could not make a scratch folder from " + pattern);
@@ -354,14 +351,12 @@ private:
     fs::path path_;
 };
 
-std::string contents(const fs::path& path)
-{
+std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::set<fs::path> filesUnder(const fs::path& root)
-{
+std::set<fs::path> filesUnder(const fs::path& root) {
     std::set<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
@@ -369,8 +364,7 @@ std::set<fs::path> filesUnder(const fs::path& root)
     return files;
 }
 
-TEST(AssetsTest, GeneratorWritesTheSameBytesOnEveryRun)
-{
+TEST(AssetsTest, GeneratorWritesTheSameBytesOnEveryRun) {
     if (generatorPath().empty())
         GTEST_SKIP() << "the generator's path is unknown: build with ASSETGEN_PATH or set ASSETGEN";
     const ScratchFolder scratch;
@@ -382,14 +376,15 @@ TEST(AssetsTest, GeneratorWritesTheSameBytesOnEveryRun)
     EXPECT_EQ(files, filesUnder(second));
     EXPECT_EQ(files.size(), 16u);
     for (const fs::path& file : files) {
-        EXPECT_TRUE(contents(first / file) == contents(second / file)) << file << " differs between runs";
+        EXPECT_TRUE(contents(first / file) == contents(second / file))
+            << file << " differs between runs";
         // The build's folder came from the same generator.
-        EXPECT_TRUE(contents(first / file) == contents(assets / file)) << file << " differs from the build's";
+        EXPECT_TRUE(contents(first / file) == contents(assets / file))
+            << file << " differs from the build's";
     }
 }
 
-TEST(AssetsTest, GeneratorRefusesBadCommandLinesAndUnwritableFolders)
-{
+TEST(AssetsTest, GeneratorRefusesBadCommandLinesAndUnwritableFolders) {
     if (generatorPath().empty())
         GTEST_SKIP() << "the generator's path is unknown: build with ASSETGEN_PATH or set ASSETGEN";
     EXPECT_EQ(runGenerator(""), 2);
@@ -400,8 +395,7 @@ TEST(AssetsTest, GeneratorRefusesBadCommandLinesAndUnwritableFolders)
     EXPECT_EQ(runGenerator(quoted((scratch.path() / "plain" / "assets").string())), 1);
 }
 
-TEST(AssetsTest, IconShowsTheBurningShipOnADiscAtEverySize)
-{
+TEST(AssetsTest, IconShowsTheBurningShipOnADiscAtEverySize) {
     if (generatorPath().empty())
         GTEST_SKIP() << "the generator's path is unknown: build with ASSETGEN_PATH or set ASSETGEN";
     const ScratchFolder scratch;
@@ -413,15 +407,18 @@ TEST(AssetsTest, IconShowsTheBurningShipOnADiscAtEverySize)
     for (const unsigned size : {32u, 64u, 128u, 256u}) {
         SCOPED_TRACE(size);
         sf::Image icon;
-        ASSERT_TRUE(icon.loadFromFile((scratch.path() / ("quillmere-" + std::to_string(size) + ".png")).string()));
+        ASSERT_TRUE(icon.loadFromFile(
+            (scratch.path() / ("quillmere-" + std::to_string(size) + ".png")).string()));
         ASSERT_EQ(icon.getSize(), sf::Vector2u(size, size));
-        for (const auto& [x, y] : {std::pair{0u, 0u}, {size - 1, 0u}, {0u, size - 1}, {size - 1, size - 1}})
+        for (const auto& [x, y] :
+             {std::pair{0u, 0u}, {size - 1, 0u}, {0u, size - 1}, {size - 1, size - 1}})
             EXPECT_TRUE(transparent(icon, x, y)) << "corner " << x << ", " << y;
         EXPECT_EQ(icon.getPixel(size / 2, size / 8).a, 255) << "the disc is not opaque";
 
         // Every opaque pixel of the ship's frame, as a square of scale × scale in the middle.
         const unsigned scale = size / 32;
-        const unsigned left = (size - frameWidth * scale) / 2, top = (size - frameHeight * scale) / 2;
+        const unsigned left = (size - frameWidth * scale) / 2,
+                       top = (size - frameHeight * scale) / 2;
         int shipPixels = 0;
         for (unsigned y = 0; y < frameHeight; ++y)
             for (unsigned x = 0; x < frameWidth; ++x) {

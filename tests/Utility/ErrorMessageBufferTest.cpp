@@ -90,10 +90,13 @@ TEST_F(ErrorMessageBufferTest, RepeatsAreCountedNotSaid) {
 }
 
 TEST_F(ErrorMessageBufferTest, DifferentMessagesAreEachSaidAndUnflushedTextIsKept) {
-    stream << "first" << std::endl << "second" << std::endl << "first" << std::endl << "not flushed";
+    stream << "first" << std::endl
+           << "second" << std::endl
+           << "first" << std::endl
+           << "not flushed";
     EXPECT_EQ(target.str(), "first\nsecond\n");
-    EXPECT_EQ(lines(closed()),
-              (std::vector<std::string>{"first", "second", "not flushed", "(said 2 times in all) first"}));
+    EXPECT_EQ(lines(closed()), (std::vector<std::string>{"first", "second", "not flushed",
+                                                         "(said 2 times in all) first"}));
 }
 
 } // namespace

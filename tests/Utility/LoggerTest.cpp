@@ -18,8 +18,8 @@
 
 namespace {
 
-using testing_support::LogEntry;
 using testing_support::logEntries;
+using testing_support::LogEntry;
 using testing_support::readFile;
 using Texts = std::vector<std::string>;
 
@@ -36,7 +36,8 @@ Texts texts(const std::vector<LogEntry>& entries) {
 TEST(Logger, EmptiesAnExistingFileAndOpensWithItsFirstEntry) {
     std::ofstream(path) << "left over from an earlier run\n";
     vorn::Logger log(path);
-    EXPECT_TRUE(std::regex_match(readFile(path), std::regex(R"(\[0:0:0(\.\d+)?\] Log file created\n)")))
+    EXPECT_TRUE(
+        std::regex_match(readFile(path), std::regex(R"(\[0:0:0(\.\d+)?\] Log file created\n)")))
         << readFile(path);
 }
 
@@ -54,7 +55,8 @@ TEST(Logger, EveryFlushedEntryIsOnTheDiskAtOnce) {
 
 TEST(Logger, OneFlushMakesOneEntryWhateverItHolds) {
     vorn::Logger log(path);
-    log << "two " << "pieces" << std::endl;
+    log << "two "
+        << "pieces" << std::endl;
     log << "line one\nline two\n" << std::flush;
     log << std::flush;
     log << std::hex << 255 << std::dec << ' ' << 1.5 << std::endl;
@@ -72,7 +74,8 @@ TEST(Logger, StampsCountFromTheLogsCreation) {
     log << "later" << std::endl;
     const auto entries = logEntries(path);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_TRUE(std::regex_match(entries[1].stamp, std::regex(R"(0:0:1\.\d+)"))) << entries[1].stamp;
+    EXPECT_TRUE(std::regex_match(entries[1].stamp, std::regex(R"(0:0:1\.\d+)")))
+        << entries[1].stamp;
 }
 
 TEST(Logger, ClosingEntryComesLastAndTakesUnflushedText) {

@@ -81,9 +81,7 @@ protected:
     using Type = typename Kind::Type;
 
     // A file name of its own per kind and test, since every test of this program shares the cache.
-    static std::string name(const std::string& stem) {
-        return stem + "-" + Kind::tag;
-    }
+    static std::string name(const std::string& stem) { return stem + "-" + Kind::tag; }
 };
 
 using Kinds = ::testing::Types<ImageKind, FontKind, SoundEffectKind, MusicKind>;
@@ -91,8 +89,8 @@ TYPED_TEST_SUITE(ResourcesKindTest, Kinds);
 
 TYPED_TEST(ResourcesKindTest, OnePathIsLoadedOnceAndShared) {
     const std::string path = TypeParam::write(this->name("shared"));
-    const int alreadyLoaded = countLogEntries("SoundEffect already loaded!") +
-                              countLogEntries("Music already loaded!");
+    const int alreadyLoaded =
+        countLogEntries("SoundEffect already loaded!") + countLogEntries("Music already loaded!");
 
     auto& first = Resources::get<typename TypeParam::Type>(path);
     EXPECT_TRUE(TypeParam::holdsFile(first));
@@ -165,7 +163,8 @@ TYPED_TEST(ResourcesKindTest, WhatIsNotARegularFileIsReportedAndLeftEmptyAtOnce)
 
         EXPECT_LT(took, std::chrono::seconds(1));
         EXPECT_FALSE(TypeParam::holdsFile(object));
-        EXPECT_EQ(errors, "Not loading \"" + path + "\": it is a " + c.kind + ", not a regular file\n");
+        EXPECT_EQ(errors,
+                  "Not loading \"" + path + "\": it is a " + c.kind + ", not a regular file\n");
     }
 }
 
@@ -225,8 +224,8 @@ TEST_P(ResourcesExitTest, ProgramExitsCleanlyWithEveryKindCached) {
             }
             Resources::get<vorn::Image>(testing_support::writePicture("exit.png", 8, 8));
             Resources::get<sf::Font>(FontKind::write("exit"));
-            auto& effect = Resources::get<vorn::SoundEffect>(
-                testing_support::writeSound("exit.wav", 2.0));
+            auto& effect =
+                Resources::get<vorn::SoundEffect>(testing_support::writeSound("exit.wav", 2.0));
             auto& music = Resources::get<vorn::Music>(testing_support::writeSound("exit.ogg", 2.0));
             effect.setLoop(true);
             effect.play();

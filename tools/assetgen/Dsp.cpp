@@ -5,8 +5,7 @@
 
 namespace assetgen {
 
-float Envelope::at(float t, float held) const
-{
+float Envelope::at(float t, float held) const {
     const auto heldLevel = [this](float time) {
         if (time < attack)
             return time / attack;
@@ -24,8 +23,7 @@ float Envelope::at(float t, float held) const
     return heldLevel(held) * (1.0f - released / release);
 }
 
-void Filter::set(float cutoffHz, float resonance)
-{
+void Filter::set(float cutoffHz, float resonance) {
     const float limited = std::clamp(cutoffHz, 10.0f, sampleRate * 0.45f);
     g_ = std::tan(3.14159265f * limited / sampleRate);
     k_ = 2.0f - 2.0f * std::clamp(resonance, 0.0f, 0.98f);
@@ -36,8 +34,7 @@ namespace {
 class Comb {
 public:
     explicit Comb(std::size_t length) : line_(length, 0.0f) {}
-    float process(float in, float feedback, float damping)
-    {
+    float process(float in, float feedback, float damping) {
         const float out = line_[index_];
         store_ = out * (1.0f - damping) + store_ * damping;
         line_[index_] = in + store_ * feedback;
@@ -55,8 +52,7 @@ private:
 class Allpass {
 public:
     explicit Allpass(std::size_t length) : line_(length, 0.0f) {}
-    float process(float in)
-    {
+    float process(float in) {
         const float delayed = line_[index_];
         const float out = delayed - in;
         line_[index_] = in + delayed * 0.5f;
@@ -78,13 +74,10 @@ constexpr std::size_t stereoSpread = 23;
 
 struct ReverbSide {
     explicit ReverbSide(std::size_t spread)
-        : combs{Comb(combLengths[0] + spread), Comb(combLengths[1] + spread), Comb(combLengths[2] + spread),
-                Comb(combLengths[3] + spread)},
-          allpasses{Allpass(allpassLengths[0] + spread), Allpass(allpassLengths[1] + spread)}
-    {
-    }
-    float process(float in, float feedback, float damping)
-    {
+        : combs{Comb(combLengths[0] + spread), Comb(combLengths[1] + spread),
+                Comb(combLengths[2] + spread), Comb(combLengths[3] + spread)},
+          allpasses{Allpass(allpassLengths[0] + spread), Allpass(allpassLengths[1] + spread)} {}
+    float process(float in, float feedback, float damping) {
         float sum = 0.0f;
         for (Comb& comb : combs)
             sum += comb.process(in, feedback, damping);
@@ -98,8 +91,7 @@ struct ReverbSide {
 
 } // namespace
 
-void loopedReverb(StereoBuffer& buffer, float roomSize, float damping, float wet)
-{
+void loopedReverb(StereoBuffer& buffer, float roomSize, float damping, float wet) {
     ReverbSide left(0), right(stereoSpread);
     const float feedback = 0.7f + 0.28f * std::clamp(roomSize, 0.0f, 1.0f);
     const std::size_t n = buffer.frames();
@@ -116,8 +108,7 @@ void loopedReverb(StereoBuffer& buffer, float roomSize, float damping, float wet
     }
 }
 
-void loopedEcho(StereoBuffer& buffer, float delaySeconds, float feedback, float wet)
-{
+void loopedEcho(StereoBuffer& buffer, float delaySeconds, float feedback, float wet) {
     const auto delay = static_cast<std::size_t>(delaySeconds * sampleRate);
     std::vector<float> lineLeft(delay, 0.0f), lineRight(delay, 0.0f);
     const std::size_t n = buffer.frames();

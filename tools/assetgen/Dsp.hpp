@@ -15,8 +15,7 @@ inline float midiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f
 
 // Smooths the jump of a saw or square wave over one sample either side of it, which keeps
 // high notes free of the harsh aliasing of naive waveforms.
-inline float polyBlep(float phase, float step)
-{
+inline float polyBlep(float phase, float step) {
     if (phase < step) {
         const float t = phase / step;
         return t + t - t * t - 1.0f;
@@ -33,8 +32,7 @@ class Phase {
 public:
     explicit Phase(float start = 0.0f) : value_(start) {}
     float value() const { return value_; }
-    float advance(float frequency)
-    {
+    float advance(float frequency) {
         step_ = frequency / static_cast<float>(sampleRate);
         value_ += step_;
         value_ -= std::floor(value_);
@@ -49,20 +47,20 @@ private:
 
 inline float sine(const Phase& p) { return std::sin(twoPi * p.value()); }
 inline float saw(const Phase& p) { return 2.0f * p.value() - 1.0f - polyBlep(p.value(), p.step()); }
-inline float square(const Phase& p)
-{
+inline float square(const Phase& p) {
     float phase2 = p.value() + 0.5f;
     phase2 -= std::floor(phase2);
-    return (p.value() < 0.5f ? 1.0f : -1.0f) + polyBlep(p.value(), p.step()) - polyBlep(phase2, p.step());
+    return (p.value() < 0.5f ? 1.0f : -1.0f) + polyBlep(p.value(), p.step()) -
+           polyBlep(phase2, p.step());
 }
 inline float triangle(const Phase& p) { return 1.0f - 4.0f * std::fabs(p.value() - 0.5f); }
 
 // exp(−t / seconds) sample by sample, by one multiplication instead of an exponential.
 class Decay {
 public:
-    explicit Decay(float seconds) : factor_(std::exp(-1.0f / (seconds * static_cast<float>(sampleRate)))) {}
-    float next()
-    {
+    explicit Decay(float seconds)
+        : factor_(std::exp(-1.0f / (seconds * static_cast<float>(sampleRate)))) {}
+    float next() {
         const float current = value_;
         value_ *= factor_;
         return current;
@@ -89,25 +87,21 @@ struct Envelope {
 class Filter {
 public:
     void set(float cutoffHz, float resonance);
-    float lowpass(float in)
-    {
+    float lowpass(float in) {
         tick(in);
         return low_;
     }
-    float highpass(float in)
-    {
+    float highpass(float in) {
         tick(in);
         return high_;
     }
-    float bandpass(float in)
-    {
+    float bandpass(float in) {
         tick(in);
         return band_;
     }
 
 private:
-    void tick(float in)
-    {
+    void tick(float in) {
         const float a1 = 1.0f / (1.0f + g_ * (g_ + k_));
         const float a2 = g_ * a1;
         const float a3 = g_ * a2;
@@ -130,8 +124,7 @@ private:
 class Noise {
 public:
     explicit Noise(unsigned seed) : state_(seed * 2654435761u + 1u) {}
-    float next()
-    {
+    float next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
         state_ ^= state_ << 5;

@@ -6,8 +6,7 @@
 
 namespace assetgen {
 
-StereoBuffer shootSound()
-{
+StereoBuffer shootSound() {
     constexpr float seconds = 0.24f;
     const auto frames = static_cast<std::size_t>(seconds * sampleRate);
     StereoBuffer out(frames);
@@ -33,8 +32,7 @@ StereoBuffer shootSound()
     return out;
 }
 
-StereoBuffer thrusterLoop()
-{
+StereoBuffer thrusterLoop() {
     constexpr float loopSeconds = 2.0f;
     constexpr float warmUpSeconds = 0.5f;
     constexpr float fadeSeconds = 0.25f;

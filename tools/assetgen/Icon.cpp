@@ -10,8 +10,7 @@ namespace {
 
 constexpr int burningFrame = 6;
 
-Canvas playerFrame(int frame)
-{
+Canvas playerFrame(int frame) {
     const Canvas sheet = playerSheet();
     Canvas ship(frameWidth, frameHeight);
     for (int y = 0; y < frameHeight; ++y)
@@ -22,11 +21,10 @@ Canvas playerFrame(int frame)
 
 } // namespace
 
-Canvas icon(int size)
-{
+Canvas icon(int size) {
     if (size < iconUnit || size % iconUnit != 0)
-        throw std::invalid_argument("icon size must be a multiple of " + std::to_string(iconUnit) + ", not " +
-                                    std::to_string(size));
+        throw std::invalid_argument("icon size must be a multiple of " + std::to_string(iconUnit) +
+                                    ", not " + std::to_string(size));
     const int scale = size / iconUnit;
     Canvas canvas(static_cast<unsigned>(size), static_cast<unsigned>(size));
 
@@ -49,7 +47,8 @@ Canvas icon(int size)
     }
 
     // The player's ship with its engine burning, each sprite pixel scale × scale.
-    canvas.paste(playerFrame(burningFrame), (size - frameWidth * scale) / 2, (size - frameHeight * scale) / 2, scale);
+    canvas.paste(playerFrame(burningFrame), (size - frameWidth * scale) / 2,
+                 (size - frameHeight * scale) / 2, scale);
     return canvas;
 }
 

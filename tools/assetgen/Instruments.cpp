@@ -15,8 +15,7 @@ std::size_t framesFor(float seconds) { return static_cast<std::size_t>(seconds *
 float secondsAt(std::size_t frame) { return static_cast<float>(frame) / sampleRate; }
 
 // A distinct but repeatable noise seed for each note.
-unsigned noteSeed(std::size_t start, float pitch)
-{
+unsigned noteSeed(std::size_t start, float pitch) {
     return static_cast<unsigned>(start * 31u) ^ static_cast<unsigned>(pitch * 977.0f);
 }
 
@@ -24,17 +23,19 @@ const Pan centre(0.0f);
 
 } // namespace
 
-void playTrack(StereoBuffer& out, const Instrument& instrument, const std::vector<Note>& notes, double beatsPerMinute)
-{
+void playTrack(StereoBuffer& out, const Instrument& instrument, const std::vector<Note>& notes,
+               double beatsPerMinute) {
     const double secondsPerBeat = 60.0 / beatsPerMinute;
     for (const Note& note : notes) {
-        const auto start = static_cast<std::size_t>(std::llround(note.beat * secondsPerBeat * sampleRate));
-        instrument.play(out, start, static_cast<float>(note.length * secondsPerBeat), note.pitch, note.velocity);
+        const auto start =
+            static_cast<std::size_t>(std::llround(note.beat * secondsPerBeat * sampleRate));
+        instrument.play(out, start, static_cast<float>(note.length * secondsPerBeat), note.pitch,
+                        note.velocity);
     }
 }
 
-void Pad::play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const
-{
+void Pad::play(StereoBuffer& out, std::size_t start, float held, float pitch,
+               float velocity) const {
     constexpr float detune[] = {-0.09f, 0.0f, 0.085f};
     constexpr float pans[] = {-0.7f, 0.0f, 0.7f};
     const std::size_t length = framesFor(envelope_.length(held));
@@ -50,7 +51,8 @@ void Pad::play(StereoBuffer& out, std::size_t start, float held, float pitch, fl
             if (i % controlInterval == 0) {
                 // The filter opens a little as the chord swells; each voice drifts slowly in pitch.
                 filter.set(cutoff_ * (0.6f + 0.6f * env), 0.15f);
-                drifting = frequency * (1.0f + 0.0015f * std::sin(twoPi * (0.3f + 0.1f * voice) * t));
+                drifting =
+                    frequency * (1.0f + 0.0015f * std::sin(twoPi * (0.3f + 0.1f * voice) * t));
             }
             phase.advance(drifting);
             out.addPanned(start + i, filter.lowpass(saw(phase)) * env * velocity * 0.12f, pan);
@@ -58,8 +60,8 @@ void Pad::play(StereoBuffer& out, std::size_t start, float held, float pitch, fl
     }
 }
 
-void Bell::play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const
-{
+void Bell::play(StereoBuffer& out, std::size_t start, float held, float pitch,
+                float velocity) const {
     (void)held;
     const float frequency = midiToHz(pitch);
     const std::size_t length = framesFor(decay_ * 5.0f);
@@ -76,10 +78,11 @@ void Bell::play(StereoBuffer& out, std::size_t start, float held, float pitch, f
     }
 }
 
-void Bass::play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const
-{
+void Bass::play(StereoBuffer& out, std::size_t start, float held, float pitch,
+                float velocity) const {
     const float frequency = midiToHz(pitch);
-    const Envelope envelope = pluck_ ? Envelope{0.004f, 0.12f, 0.55f, 0.06f} : Envelope{0.02f, 0.3f, 0.8f, 0.25f};
+    const Envelope envelope =
+        pluck_ ? Envelope{0.004f, 0.12f, 0.55f, 0.06f} : Envelope{0.02f, 0.3f, 0.8f, 0.25f};
     const std::size_t length = framesFor(envelope.length(held));
     Phase phase;
     Filter filter;
@@ -98,9 +101,10 @@ void Bass::play(StereoBuffer& out, std::size_t start, float held, float pitch, f
     }
 }
 
-void Lead::play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const
-{
-    const Envelope envelope = bright_ ? Envelope{0.015f, 0.2f, 0.75f, 0.18f} : Envelope{0.06f, 0.4f, 0.7f, 0.5f};
+void Lead::play(StereoBuffer& out, std::size_t start, float held, float pitch,
+                float velocity) const {
+    const Envelope envelope =
+        bright_ ? Envelope{0.015f, 0.2f, 0.75f, 0.18f} : Envelope{0.06f, 0.4f, 0.7f, 0.5f};
     const std::size_t length = framesFor(envelope.length(held));
     Phase a, b(0.5f);
     Filter filter;
@@ -125,8 +129,8 @@ void Lead::play(StereoBuffer& out, std::size_t start, float held, float pitch, f
     }
 }
 
-void Pluck::play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const
-{
+void Pluck::play(StereoBuffer& out, std::size_t start, float held, float pitch,
+                 float velocity) const {
     (void)held;
     const float frequency = midiToHz(pitch);
     const std::size_t length = framesFor(0.3f);
@@ -142,8 +146,8 @@ void Pluck::play(StereoBuffer& out, std::size_t start, float held, float pitch, 
     }
 }
 
-void Kick::play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const
-{
+void Kick::play(StereoBuffer& out, std::size_t start, float held, float pitch,
+                float velocity) const {
     (void)held;
     (void)pitch;
     const std::size_t length = framesFor(0.45f);
@@ -156,8 +160,8 @@ void Kick::play(StereoBuffer& out, std::size_t start, float held, float pitch, f
     }
 }
 
-void Snare::play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const
-{
+void Snare::play(StereoBuffer& out, std::size_t start, float held, float pitch,
+                 float velocity) const {
     (void)held;
     (void)pitch;
     const std::size_t length = framesFor(0.35f);
@@ -170,12 +174,13 @@ void Snare::play(StereoBuffer& out, std::size_t start, float held, float pitch, 
         body.advance(185.0f + 40.0f * std::exp(-t / 0.02f));
         const float tone = sine(body) * std::exp(-t / 0.05f) * 0.5f;
         const float rattle = filter.highpass(noise.next()) * std::exp(-t / 0.11f) * 0.7f;
-        out.addPanned(start + i, (tone + rattle) * std::min(1.0f, t / 0.001f) * velocity * 0.35f, centre);
+        out.addPanned(start + i, (tone + rattle) * std::min(1.0f, t / 0.001f) * velocity * 0.35f,
+                      centre);
     }
 }
 
-void HiHat::play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const
-{
+void HiHat::play(StereoBuffer& out, std::size_t start, float held, float pitch,
+                 float velocity) const {
     (void)held;
     (void)pitch;
     const std::size_t length = framesFor(decay_ * 6.0f);

@@ -14,16 +14,19 @@ class Instrument {
 public:
     virtual ~Instrument() = default;
     // Adds one note starting at frame start, held for held seconds (its tail rings on).
-    virtual void play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const = 0;
+    virtual void play(StereoBuffer& out, std::size_t start, float held, float pitch,
+                      float velocity) const = 0;
 };
 
-void playTrack(StereoBuffer& out, const Instrument& instrument, const std::vector<Note>& notes, double beatsPerMinute);
+void playTrack(StereoBuffer& out, const Instrument& instrument, const std::vector<Note>& notes,
+               double beatsPerMinute);
 
 // Slow-swelling chords from detuned saws spread across the stereo field, softly filtered.
 class Pad : public Instrument {
 public:
     Pad(float cutoffHz, Envelope envelope) : cutoff_(cutoffHz), envelope_(envelope) {}
-    void play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const override;
+    void play(StereoBuffer& out, std::size_t start, float held, float pitch,
+              float velocity) const override;
 
 private:
     float cutoff_;
@@ -33,8 +36,10 @@ private:
 // A glassy frequency-modulated bell whose brightness fades faster than its body.
 class Bell : public Instrument {
 public:
-    Bell(float ratio, float decaySeconds, float pan) : ratio_(ratio), decay_(decaySeconds), pan_(pan) {}
-    void play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const override;
+    Bell(float ratio, float decaySeconds, float pan)
+        : ratio_(ratio), decay_(decaySeconds), pan_(pan) {}
+    void play(StereoBuffer& out, std::size_t start, float held, float pitch,
+              float velocity) const override;
 
 private:
     float ratio_;
@@ -46,7 +51,8 @@ private:
 class Bass : public Instrument {
 public:
     explicit Bass(bool pluck) : pluck_(pluck) {}
-    void play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const override;
+    void play(StereoBuffer& out, std::size_t start, float held, float pitch,
+              float velocity) const override;
 
 private:
     bool pluck_;
@@ -56,7 +62,8 @@ private:
 class Lead : public Instrument {
 public:
     Lead(bool bright, float pan) : bright_(bright), pan_(pan) {}
-    void play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const override;
+    void play(StereoBuffer& out, std::size_t start, float held, float pitch,
+              float velocity) const override;
 
 private:
     bool bright_;
@@ -67,7 +74,8 @@ private:
 class Pluck : public Instrument {
 public:
     explicit Pluck(float pan) : pan_(pan) {}
-    void play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const override;
+    void play(StereoBuffer& out, std::size_t start, float held, float pitch,
+              float velocity) const override;
 
 private:
     Pan pan_;
@@ -76,19 +84,23 @@ private:
 // Drums ignore pitch.
 class Kick : public Instrument {
 public:
-    void play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const override;
+    void play(StereoBuffer& out, std::size_t start, float held, float pitch,
+              float velocity) const override;
 };
 
 class Snare : public Instrument {
 public:
-    void play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const override;
+    void play(StereoBuffer& out, std::size_t start, float held, float pitch,
+              float velocity) const override;
 };
 
 // Filtered noise: a closed or open hi-hat, or a soft shaker, by its decay and tone.
 class HiHat : public Instrument {
 public:
-    HiHat(float decaySeconds, float toneHz, float pan) : decay_(decaySeconds), tone_(toneHz), pan_(pan) {}
-    void play(StereoBuffer& out, std::size_t start, float held, float pitch, float velocity) const override;
+    HiHat(float decaySeconds, float toneHz, float pan)
+        : decay_(decaySeconds), tone_(toneHz), pan_(pan) {}
+    void play(StereoBuffer& out, std::size_t start, float held, float pitch,
+              float velocity) const override;
 
 private:
     float decay_;

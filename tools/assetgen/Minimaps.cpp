@@ -11,18 +11,17 @@ constexpr unsigned mapWidth = 80;
 constexpr unsigned mapHeight = 60;
 constexpr float pi = 3.14159265f;
 
-void paintPlus(Canvas& canvas, int x, int y, sf::Color colour)
-{
+void paintPlus(Canvas& canvas, int x, int y, sf::Color colour) {
     canvas.set(x, y, colour);
-    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+    for (const auto& [dx, dy] :
+         {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
         canvas.set(x + dx, y + dy, shade(colour, 0.7f));
 }
 
 } // namespace
 
 // A sector chart: a grid over the field with its planets, enemies and the player's ship.
-Canvas minimap()
-{
+Canvas minimap() {
     Canvas canvas(mapWidth, mapHeight, sf::Color(8, 18, 32, 210));
     const int w = canvas.width(), h = canvas.height();
     for (int x = 0; x < w; x += 10)
@@ -41,9 +40,10 @@ Canvas minimap()
     }
     // Bright corner brackets.
     for (int i = 0; i < 5; ++i)
-        for (const auto& [x, y] : {std::pair{i, 0}, std::pair{0, i}, std::pair{w - 1 - i, 0}, std::pair{w - 1, i},
-                                   std::pair{i, h - 1}, std::pair{0, h - 1 - i}, std::pair{w - 1 - i, h - 1},
-                                   std::pair{w - 1, h - 1 - i}})
+        for (const auto& [x, y] :
+             {std::pair{i, 0}, std::pair{0, i}, std::pair{w - 1 - i, 0}, std::pair{w - 1, i},
+              std::pair{i, h - 1}, std::pair{0, h - 1 - i}, std::pair{w - 1 - i, h - 1},
+              std::pair{w - 1, h - 1 - i}})
             canvas.set(x, y, sf::Color(190, 236, 255));
 
     Rng rng(8060u);
@@ -66,8 +66,7 @@ Canvas minimap()
 }
 
 // A radar scope: rings, a cross, a fading sweep and a few blips.
-Canvas minimap2()
-{
+Canvas minimap2() {
     Canvas canvas(mapWidth, mapHeight);
     const int w = canvas.width(), h = canvas.height();
     const float cx = w / 2.0f, cy = h / 2.0f;
@@ -81,8 +80,8 @@ Canvas minimap2()
             sf::Color c(4, 26, 14, 225);
             if (r > 28.5f)
                 c = sf::Color(120, 220, 140);
-            else if (std::fabs(r - 9.5f) < 0.5f || std::fabs(r - 19.5f) < 0.5f || std::fabs(dx) < 0.5f ||
-                     std::fabs(dy) < 0.5f)
+            else if (std::fabs(r - 9.5f) < 0.5f || std::fabs(r - 19.5f) < 0.5f ||
+                     std::fabs(dx) < 0.5f || std::fabs(dy) < 0.5f)
                 c = sf::Color(30, 110, 60, 235);
             // The sweep fades out behind the beam over a quarter turn.
             float behind = sweep - std::atan2(dy, dx);
@@ -95,8 +94,11 @@ Canvas minimap2()
     const struct {
         int x, y;
         sf::Color colour;
-    } blips[] = {{52, 20, {255, 90, 80}}, {30, 14, {255, 90, 80}}, {46, 40, {160, 255, 170}},
-                 {24, 36, {255, 90, 80}}, {58, 33, {120, 180, 255}}};
+    } blips[] = {{52, 20, {255, 90, 80}},
+                 {30, 14, {255, 90, 80}},
+                 {46, 40, {160, 255, 170}},
+                 {24, 36, {255, 90, 80}},
+                 {58, 33, {120, 180, 255}}};
     for (const auto& blip : blips)
         paintPlus(canvas, blip.x, blip.y, blip.colour);
     canvas.set(static_cast<int>(cx), static_cast<int>(cy), sf::Color(255, 240, 120));

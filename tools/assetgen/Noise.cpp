@@ -4,9 +4,9 @@
 
 namespace assetgen {
 
-float ValueNoise::lattice(int x, int y) const
-{
-    std::uint32_t h = seed_ ^ (static_cast<std::uint32_t>(x) * 0x8da6b343u) ^ (static_cast<std::uint32_t>(y) * 0xd8163841u);
+float ValueNoise::lattice(int x, int y) const {
+    std::uint32_t h = seed_ ^ (static_cast<std::uint32_t>(x) * 0x8da6b343u) ^
+                      (static_cast<std::uint32_t>(y) * 0xd8163841u);
     h ^= h >> 15;
     h *= 0x2c1b3c6du;
     h ^= h >> 12;
@@ -15,8 +15,7 @@ float ValueNoise::lattice(int x, int y) const
     return static_cast<float>(h >> 8) * (1.0f / 16777215.0f);
 }
 
-float ValueNoise::at(float x, float y) const
-{
+float ValueNoise::at(float x, float y) const {
     const float fx = std::floor(x);
     const float fy = std::floor(y);
     const int ix = static_cast<int>(fx);
@@ -29,8 +28,7 @@ float ValueNoise::at(float x, float y) const
     return top + (bottom - top) * ty;
 }
 
-float ValueNoise::fractal(float x, float y, int octaves) const
-{
+float ValueNoise::fractal(float x, float y, int octaves) const {
     float sum = 0.0f;
     float weight = 1.0f;
     float total = 0.0f;

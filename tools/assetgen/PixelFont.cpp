@@ -68,8 +68,7 @@ constexpr std::pair<char, Glyph> glyphs[] = {
 };
 // clang-format on
 
-const Glyph& glyphFor(char c)
-{
+const Glyph& glyphFor(char c) {
     for (const auto& [key, glyph] : glyphs)
         if (key == c)
             return glyph;
@@ -78,13 +77,11 @@ const Glyph& glyphFor(char c)
 
 } // namespace
 
-int PixelFont::width(std::string_view text)
-{
+int PixelFont::width(std::string_view text) {
     return text.empty() ? 0 : static_cast<int>(text.size()) * advance - 1;
 }
 
-void PixelFont::layout(std::string_view text, const std::function<void(int x, int y)>& paint)
-{
+void PixelFont::layout(std::string_view text, const std::function<void(int x, int y)>& paint) {
     int left = 0;
     for (const char c : text) {
         const Glyph& glyph = glyphFor(c);

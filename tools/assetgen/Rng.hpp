@@ -18,8 +18,7 @@ public:
     float range(float low, float high) { return low + (high - low) * unit(); }
 
     // Uniform integer in [low, high]; the modulo bias is far below anything visible or audible.
-    int between(int low, int high)
-    {
+    int between(int low, int high) {
         const auto span = static_cast<std::uint32_t>(high - low) + 1u;
         return low + static_cast<int>(engine_() % span);
     }

@@ -8,13 +8,11 @@ namespace assetgen {
 
 namespace {
 
-std::invalid_argument badToken(std::string_view what, std::string_view token)
-{
+std::invalid_argument badToken(std::string_view what, std::string_view token) {
     return std::invalid_argument(std::string(what) + " '" + std::string(token) + "'");
 }
 
-double parseBeats(std::string_view text, std::string_view token)
-{
+double parseBeats(std::string_view text, std::string_view token) {
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value <= 0.0)
@@ -24,8 +22,7 @@ double parseBeats(std::string_view text, std::string_view token)
 
 } // namespace
 
-int noteNumber(std::string_view name)
-{
+int noteNumber(std::string_view name) {
     static constexpr int semitones[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
     if (name.size() < 2 || name[0] < 'A' || name[0] > 'G')
         throw badToken("Bad note name", name);
@@ -45,8 +42,7 @@ int noteNumber(std::string_view name)
     return number + 12 * (octave + 1);
 }
 
-std::vector<Note> melody(std::string_view text, double startBeat, float velocity)
-{
+std::vector<Note> melody(std::string_view text, double startBeat, float velocity) {
     std::vector<Note> notes;
     double beat = startBeat;
     std::size_t pos = 0;
@@ -66,7 +62,9 @@ std::vector<Note> melody(std::string_view text, double startBeat, float velocity
         if (pitches != "r") {
             while (!pitches.empty()) {
                 const std::size_t plus = std::min(pitches.find('+'), pitches.size());
-                notes.push_back({beat, length, static_cast<float>(noteNumber(pitches.substr(0, plus))), velocity});
+                notes.push_back({beat, length,
+                                 static_cast<float>(noteNumber(pitches.substr(0, plus))),
+                                 velocity});
                 pitches.remove_prefix(std::min(plus + 1, pitches.size()));
             }
         }
@@ -75,15 +73,15 @@ std::vector<Note> melody(std::string_view text, double startBeat, float velocity
     return notes;
 }
 
-std::vector<Note> drums(std::string_view steps, double startBeat, float velocity)
-{
+std::vector<Note> drums(std::string_view steps, double startBeat, float velocity) {
     std::vector<Note> hits;
     int step = 0;
     for (const char c : steps) {
         if (c == ' ' || c == '|' || c == '\n')
             continue;
         if (c == 'x' || c == 'o')
-            hits.push_back({startBeat + step * 0.25, 0.25, 0.0f, c == 'x' ? velocity : velocity * 0.55f});
+            hits.push_back(
+                {startBeat + step * 0.25, 0.25, 0.0f, c == 'x' ? velocity : velocity * 0.55f});
         else if (c != '.')
             throw std::invalid_argument(std::string("Bad drum step '") + c + "'");
         ++step;
@@ -91,8 +89,7 @@ std::vector<Note> drums(std::string_view steps, double startBeat, float velocity
     return hits;
 }
 
-void append(std::vector<Note>& notes, const std::vector<Note>& more)
-{
+void append(std::vector<Note>& notes, const std::vector<Note>& more) {
     notes.insert(notes.end(), more.begin(), more.end());
 }
 

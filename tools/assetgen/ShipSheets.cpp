@@ -1,5 +1,5 @@
-#include "PixelArt.hpp"
 #include "Pictures.hpp"
+#include "PixelArt.hpp"
 
 #include <vector>
 
@@ -70,52 +70,60 @@ const Rows enemyHalf = {
 };
 // clang-format on
 
-Canvas sheet(const std::vector<Rows>& frames, const Palette& palette)
-{
+Canvas sheet(const std::vector<Rows>& frames, const Palette& palette) {
     Canvas canvas(sheetFrames * (frameWidth + frameGap) - frameGap, frameHeight);
     for (std::size_t i = 0; i < frames.size(); ++i)
-        canvas.paste(paintRows(frames[i], palette), static_cast<int>(i) * (frameWidth + frameGap), 0);
+        canvas.paste(paintRows(frames[i], palette), static_cast<int>(i) * (frameWidth + frameGap),
+                     0);
     return canvas;
 }
 
 } // namespace
 
-Canvas playerSheet()
-{
+Canvas playerSheet() {
     const Rows ship = mirrored(playerHalf);
     // Navigation lights on the widest part of the shell: left red, right green.
     const Rows leftLight = {".r.............."};
     const Rows rightLight = {"..............n."};
     const Rows bothLights = {".r............n."};
     // The flame grows from a spark to a full burn; frame 7 flickers against frame 6.
-    const Rows ignition = {".......YY.......", "................", "................", "................"};
-    const Rows catching = {"......OWWO......", ".......YY.......", ".......RR.......", "................"};
-    const Rows burning = {".....OYWWYO.....", "......YWWY......", "......OYYO......", ".......RR......."};
-    const Rows flicker = {"......YWWY......", ".....OYWWYO.....", "......OYOO......", ".......R.R......"};
+    const Rows ignition = {".......YY.......", "................", "................",
+                           "................"};
+    const Rows catching = {"......OWWO......", ".......YY.......", ".......RR.......",
+                           "................"};
+    const Rows burning = {".....OYWWYO.....", "......YWWY......", "......OYYO......",
+                          ".......RR......."};
+    const Rows flicker = {"......YWWY......", ".....OYWWYO.....", "......OYOO......",
+                          ".......R.R......"};
 
     return sheet({ship, overlaid(ship, leftLight, 9), overlaid(ship, rightLight, 9),
-                  overlaid(ship, bothLights, 9), overlaid(ship, ignition, 16), overlaid(ship, catching, 16),
-                  overlaid(ship, burning, 16), overlaid(ship, flicker, 16)},
+                  overlaid(ship, bothLights, 9), overlaid(ship, ignition, 16),
+                  overlaid(ship, catching, 16), overlaid(ship, burning, 16),
+                  overlaid(ship, flicker, 16)},
                  playerPalette);
 }
 
-Canvas enemySheet()
-{
+Canvas enemySheet() {
     const Rows ship = mirrored(enemyHalf);
     // The eyes pulse between bright and dim; the ship rests with bright eyes.
     const Rows dimEyes = {".....ff..ff....."};
-    const Rows shortFlame = {"......BCCB......", ".......VV.......", "................", "................"};
-    const Rows longFlame = {"......BCCB......", "......VBBV......", ".......VV.......", "........V......."};
+    const Rows shortFlame = {"......BCCB......", ".......VV.......", "................",
+                             "................"};
+    const Rows longFlame = {"......BCCB......", "......VBBV......", ".......VV.......",
+                            "........V......."};
 
     const Rows dim = overlaid(ship, dimEyes, 6);
-    return sheet({ship, ship, dim, dim, ship, ship, overlaid(ship, shortFlame, 16), overlaid(ship, longFlame, 16)},
+    return sheet({ship, ship, dim, dim, ship, ship, overlaid(ship, shortFlame, 16),
+                  overlaid(ship, longFlame, 16)},
                  enemyPalette);
 }
 
-Canvas bullet()
-{
-    const Palette palette = {{'W', {255, 255, 236}},  {'Y', {255, 228, 110}}, {'O', {255, 150, 50, 220}},
-                             {'R', {230, 70, 40, 150}}, {'r', {200, 50, 30, 80}}};
+Canvas bullet() {
+    const Palette palette = {{'W', {255, 255, 236}},
+                             {'Y', {255, 228, 110}},
+                             {'O', {255, 150, 50, 220}},
+                             {'R', {230, 70, 40, 150}},
+                             {'r', {200, 50, 30, 80}}};
     return paintRows({".W.", "WWW", "YWY", ".Y.", ".O.", ".O.", ".R.", ".r."}, palette);
 }
 

@@ -23,8 +23,7 @@ constexpr int streamSerial = 0x51554c4d;
 constexpr std::size_t loopContextFrames = 4096;
 constexpr std::size_t chunkFrames = 1024;
 
-void saveWav(const StereoBuffer& sound, const std::filesystem::path& path)
-{
+void saveWav(const StereoBuffer& sound, const std::filesystem::path& path) {
     const std::vector<std::int16_t> samples = sound.interleaved();
     sf::OutputSoundFile file;
     {
@@ -46,20 +45,19 @@ struct Packet {
 // The libvorbis and libogg encoder states, released in reverse order of their making.
 class VorbisEncoder {
 public:
-    VorbisEncoder()
-    {
+    VorbisEncoder() {
         vorbis_info_init(&info_);
         if (vorbis_encode_init_vbr(&info_, 2, sampleRate, vorbisQuality) != 0) {
             vorbis_info_clear(&info_);
-            throw std::runtime_error("libvorbis refused stereo at " + std::to_string(sampleRate) + " Hz");
+            throw std::runtime_error("libvorbis refused stereo at " + std::to_string(sampleRate) +
+                                     " Hz");
         }
         vorbis_comment_init(&comment_);
         vorbis_analysis_init(&dsp_, &info_);
         vorbis_block_init(&dsp_, &block_);
         ogg_stream_init(&stream_, streamSerial);
     }
-    ~VorbisEncoder()
-    {
+    ~VorbisEncoder() {
         ogg_stream_clear(&stream_);
         vorbis_block_clear(&block_);
         vorbis_dsp_clear(&dsp_);
@@ -69,8 +67,7 @@ public:
     VorbisEncoder(const VorbisEncoder&) = delete;
     VorbisEncoder& operator=(const VorbisEncoder&) = delete;
 
-    void writeHeaders(std::ofstream& out)
-    {
+    void writeHeaders(std::ofstream& out) {
         ogg_packet identification, comments, codebooks;
         vorbis_analysis_headerout(&dsp_, &comment_, &identification, &comments, &codebooks);
         ogg_stream_packetin(&stream_, &identification);
@@ -83,8 +80,7 @@ public:
     }
 
     // Encodes frames [0, count) of sound, wrapping past its end; collects the packets.
-    std::vector<Packet> encode(const StereoBuffer& sound, std::size_t count)
-    {
+    std::vector<Packet> encode(const StereoBuffer& sound, std::size_t count) {
         std::vector<Packet> packets;
         for (std::size_t done = 0; done < count;) {
             const std::size_t chunk = std::min(chunkFrames, count - done);
@@ -104,8 +100,7 @@ public:
 
     // Writes the packets as pages; the stream ends with the packet that completes frame
     // length, whose position then says length, so decoders stop exactly there.
-    void writeAudio(std::ofstream& out, std::vector<Packet>& packets, std::size_t length)
-    {
+    void writeAudio(std::ofstream& out, std::vector<Packet>& packets, std::size_t length) {
         const auto total = static_cast<ogg_int64_t>(length);
         std::size_t count = packets.size();
         for (std::size_t i = 0; i < packets.size(); ++i)
@@ -131,20 +126,19 @@ public:
     }
 
 private:
-    void drain(std::vector<Packet>& packets)
-    {
+    void drain(std::vector<Packet>& packets) {
         while (vorbis_analysis_blockout(&dsp_, &block_) == 1) {
             vorbis_analysis(&block_, nullptr);
             vorbis_bitrate_addblock(&block_);
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&dsp_, &packet) == 1)
-                packets.push_back({std::vector<unsigned char>(packet.packet, packet.packet + packet.bytes),
-                                   packet.granulepos});
+                packets.push_back(
+                    {std::vector<unsigned char>(packet.packet, packet.packet + packet.bytes),
+                     packet.granulepos});
         }
     }
 
-    static void writePage(std::ofstream& out, const ogg_page& page)
-    {
+    static void writePage(std::ofstream& out, const ogg_page& page) {
         out.write(reinterpret_cast<const char*>(page.header), page.header_len);
         out.write(reinterpret_cast<const char*>(page.body), page.body_len);
     }
@@ -156,8 +150,7 @@ private:
     ogg_stream_state stream_;
 };
 
-void saveOggVorbis(const StereoBuffer& sound, const std::filesystem::path& path, Looping looping)
-{
+void saveOggVorbis(const StereoBuffer& sound, const std::filesystem::path& path, Looping looping) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         throw std::runtime_error("Could not write sound " + path.string());
@@ -172,15 +165,15 @@ void saveOggVorbis(const StereoBuffer& sound, const std::filesystem::path& path,
 
 } // namespace
 
-void saveSound(const StereoBuffer& sound, const std::filesystem::path& path, Looping looping)
-{
+void saveSound(const StereoBuffer& sound, const std::filesystem::path& path, Looping looping) {
     const std::string extension = path.extension().string();
     if (extension == ".wav")
         saveWav(sound, path);
     else if (extension == ".ogg")
         saveOggVorbis(sound, path, looping);
     else
-        throw std::invalid_argument("Unknown sound format '" + extension + "' for " + path.string());
+        throw std::invalid_argument("Unknown sound format '" + extension + "' for " +
+                                    path.string());
 }
 
 } // namespace assetgen

@@ -10,8 +10,7 @@ namespace {
 constexpr unsigned starmapSize = 1500;
 
 // A far galaxy: a tilted, softly lit ellipse of a few pixels.
-void paintGalaxy(Canvas& canvas, float cx, float cy, float length, float angle, sf::Color tint)
-{
+void paintGalaxy(Canvas& canvas, float cx, float cy, float length, float angle, sf::Color tint) {
     const float c = std::cos(angle), s = std::sin(angle);
     const int reach = static_cast<int>(length) + 2;
     for (int y = -reach; y <= reach; ++y)
@@ -20,14 +19,14 @@ void paintGalaxy(Canvas& canvas, float cx, float cy, float length, float angle, 
             const float across = (-x * s + y * c) / (length * 0.35f);
             const float d = along * along + across * across;
             if (d < 1.0f)
-                canvas.blend(static_cast<int>(cx) + x, static_cast<int>(cy) + y, tint, (1.0f - d) * 0.7f);
+                canvas.blend(static_cast<int>(cx) + x, static_cast<int>(cy) + y, tint,
+                             (1.0f - d) * 0.7f);
         }
 }
 
 } // namespace
 
-Canvas starmap()
-{
+Canvas starmap() {
     Canvas canvas(starmapSize, starmapSize, sf::Color(7, 17, 27));
     // A slight darkening towards the bottom-right gives the field a direction.
     for (int y = 0; y < canvas.height(); ++y)
@@ -41,8 +40,9 @@ Canvas starmap()
     Rng rng(1500u);
     paintStars(canvas, rng, 5200.0f);
     for (int i = 0; i < 6; ++i)
-        paintGalaxy(canvas, rng.range(50.0f, 1450.0f), rng.range(50.0f, 1450.0f), rng.range(4.0f, 8.0f),
-                    rng.range(0.0f, 3.14159f), mix(sf::Color(200, 180, 255), sf::Color(255, 220, 190), rng.unit()));
+        paintGalaxy(canvas, rng.range(50.0f, 1450.0f), rng.range(50.0f, 1450.0f),
+                    rng.range(4.0f, 8.0f), rng.range(0.0f, 3.14159f),
+                    mix(sf::Color(200, 180, 255), sf::Color(255, 220, 190), rng.unit()));
     return canvas;
 }
 

@@ -7,32 +7,29 @@
 
 namespace assetgen {
 
-StereoBuffer::StereoBuffer(std::size_t frames) : left_(frames, 0.0f), right_(frames, 0.0f)
-{
+StereoBuffer::StereoBuffer(std::size_t frames) : left_(frames, 0.0f), right_(frames, 0.0f) {
     if (frames == 0)
         throw std::invalid_argument("StereoBuffer needs at least one frame");
 }
 
-Pan::Pan(float position)
-{
+Pan::Pan(float position) {
     const float angle = (std::clamp(position, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;
     left = std::cos(angle);
     right = std::sin(angle);
 }
 
-void StereoBuffer::mix(const StereoBuffer& other, float gain)
-{
+void StereoBuffer::mix(const StereoBuffer& other, float gain) {
     if (other.frames() != frames())
-        throw std::invalid_argument("StereoBuffer::mix: lengths differ, " + std::to_string(other.frames()) +
-                                    " against " + std::to_string(frames()));
+        throw std::invalid_argument("StereoBuffer::mix: lengths differ, " +
+                                    std::to_string(other.frames()) + " against " +
+                                    std::to_string(frames()));
     for (std::size_t i = 0; i < frames(); ++i) {
         left_[i] += other.left_[i] * gain;
         right_[i] += other.right_[i] * gain;
     }
 }
 
-void StereoBuffer::normalise(float peak)
-{
+void StereoBuffer::normalise(float peak) {
     float loudest = 0.0f;
     for (std::size_t i = 0; i < frames(); ++i)
         loudest = std::max({loudest, std::fabs(left_[i]), std::fabs(right_[i])});
@@ -45,12 +42,12 @@ void StereoBuffer::normalise(float peak)
     }
 }
 
-std::vector<std::int16_t> StereoBuffer::interleaved() const
-{
+std::vector<std::int16_t> StereoBuffer::interleaved() const {
     std::vector<std::int16_t> samples;
     samples.reserve(frames() * 2);
     const auto convert = [](float value) {
-        return static_cast<std::int16_t>(std::clamp(std::lround(value * 32767.0f), -32768L, 32767L));
+        return static_cast<std::int16_t>(
+            std::clamp(std::lround(value * 32767.0f), -32768L, 32767L));
     };
     for (std::size_t i = 0; i < frames(); ++i) {
         samples.push_back(convert(left_[i]));

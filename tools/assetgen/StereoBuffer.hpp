@@ -30,8 +30,7 @@ public:
     float left(std::size_t frame) const { return left_[wrap(frame)]; }
     float right(std::size_t frame) const { return right_[wrap(frame)]; }
 
-    void addPanned(std::size_t frame, float sample, const Pan& pan)
-    {
+    void addPanned(std::size_t frame, float sample, const Pan& pan) {
         const std::size_t at = wrap(frame);
         left_[at] += sample * pan.left;
         right_[at] += sample * pan.right;
@@ -45,7 +44,9 @@ public:
 
 private:
     // Most frames are inside the buffer; the division is only paid by the few that are not.
-    std::size_t wrap(std::size_t frame) const { return frame < left_.size() ? frame : frame % left_.size(); }
+    std::size_t wrap(std::size_t frame) const {
+        return frame < left_.size() ? frame : frame % left_.size();
+    }
 
     std::vector<float> left_;
     std::vector<float> right_;

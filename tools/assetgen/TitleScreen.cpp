@@ -18,8 +18,8 @@ constexpr unsigned buttonWidth = 400;
 constexpr unsigned buttonHeight = 100;
 
 // Which pixels of a width × height area the text covers, each font pixel scale × scale.
-std::vector<bool> textMask(std::string_view text, int scale, int left, int top, int width, int height)
-{
+std::vector<bool> textMask(std::string_view text, int scale, int left, int top, int width,
+                           int height) {
     std::vector<bool> mask(static_cast<std::size_t>(width * height), false);
     PixelFont::layout(text, [&](int fx, int fy) {
         for (int j = 0; j < scale; ++j)
@@ -32,16 +32,16 @@ std::vector<bool> textMask(std::string_view text, int scale, int left, int top, 
     return mask;
 }
 
-bool maskAt(const std::vector<bool>& mask, int width, int height, int x, int y)
-{
-    return x >= 0 && y >= 0 && x < width && y < height && mask[static_cast<std::size_t>(y * width + x)];
+bool maskAt(const std::vector<bool>& mask, int width, int height, int x, int y) {
+    return x >= 0 && y >= 0 && x < width && y < height &&
+           mask[static_cast<std::size_t>(y * width + x)];
 }
 
 // Text with a drop shadow, a dark outline and a vertical two-colour gradient whose top
 // edges catch the light.
-void paintLogoText(Canvas& canvas, std::string_view text, int scale, int left, int top, sf::Color upper,
-                   sf::Color lower, sf::Color outline, int outlineWidth, int shadowOffset)
-{
+void paintLogoText(Canvas& canvas, std::string_view text, int scale, int left, int top,
+                   sf::Color upper, sf::Color lower, sf::Color outline, int outlineWidth,
+                   int shadowOffset) {
     const int w = canvas.width(), h = canvas.height();
     const auto mask = textMask(text, scale, left, top, w, h);
     const int textHeight = PixelFont::glyphHeight * scale;
@@ -75,11 +75,11 @@ void paintLogoText(Canvas& canvas, std::string_view text, int scale, int left, i
 }
 
 // A banded gas giant with a tilted ring, hanging into the picture from its lower right.
-void paintGiant(Canvas& canvas, float cx, float cy, float radius)
-{
+void paintGiant(Canvas& canvas, float cx, float cy, float radius) {
     const ValueNoise turbulence(77u);
     const float lx = -0.62f, ly = -0.5f, lz = 0.6f;
-    const sf::Color bands[] = {{178, 96, 140}, {214, 140, 150}, {120, 64, 120}, {236, 180, 160}, {150, 80, 130}};
+    const sf::Color bands[] = {
+        {178, 96, 140}, {214, 140, 150}, {120, 64, 120}, {236, 180, 160}, {150, 80, 130}};
     for (int y = 0; y < canvas.height(); ++y)
         for (int x = 0; x < canvas.width(); ++x) {
             const float dx = (x + 0.5f - cx) / radius, dy = (y + 0.5f - cy) / radius;
@@ -87,10 +87,12 @@ void paintGiant(Canvas& canvas, float cx, float cy, float radius)
             if (r2 > 1.0f)
                 continue;
             const float dz = std::sqrt(1.0f - r2);
-            const float lat = std::asin(dy) + 0.08f * (turbulence.fractal(x / 60.0f, y / 18.0f, 3) - 0.5f);
+            const float lat =
+                std::asin(dy) + 0.08f * (turbulence.fractal(x / 60.0f, y / 18.0f, 3) - 0.5f);
             const int band = static_cast<int>(std::floor((lat + 2.0f) * 7.0f)) % 5;
             const float lambert = std::max(0.0f, dx * lx + dy * ly + dz * lz);
-            const float light = std::floor((0.12f + 0.95f * lambert) * 6.0f + ditherThreshold(x, y) - 0.5f) / 6.0f;
+            const float light =
+                std::floor((0.12f + 0.95f * lambert) * 6.0f + ditherThreshold(x, y) - 0.5f) / 6.0f;
             sf::Color c = shade(bands[band], std::clamp(light, 0.08f, 1.05f));
             if (r2 > 0.985f && lambert > 0.1f)
                 c = mix(c, sf::Color(255, 200, 220), 0.5f);
@@ -117,15 +119,16 @@ void paintGiant(Canvas& canvas, float cx, float cy, float radius)
 
 } // namespace
 
-Canvas titleBackground()
-{
+Canvas titleBackground() {
     Canvas canvas(titleWidth, titleHeight);
     for (int y = 0; y < canvas.height(); ++y) {
         const float t = static_cast<float>(y) / titleHeight;
         for (int x = 0; x < canvas.width(); ++x) {
             // Banded sky gradient, dithered between bands like old palette hardware.
             const float stepped = std::floor(t * 12.0f + ditherThreshold(x, y) - 0.5f) / 12.0f;
-            canvas.set(x, y, mix(sf::Color(8, 8, 30), sf::Color(46, 18, 66), std::clamp(stepped, 0.0f, 1.0f)));
+            canvas.set(
+                x, y,
+                mix(sf::Color(8, 8, 30), sf::Color(46, 18, 66), std::clamp(stepped, 0.0f, 1.0f)));
         }
     }
     paintNebula(canvas, {31u, sf::Color(90, 40, 140), sf::Color(60, 170, 200), 260.0f, 0.45f});
@@ -154,8 +157,7 @@ Canvas titleBackground()
     return canvas;
 }
 
-Canvas playButton(bool highlighted)
-{
+Canvas playButton(bool highlighted) {
     Canvas canvas(buttonWidth, buttonHeight);
     const int w = canvas.width(), h = canvas.height();
     constexpr int corner = 14, border = 4;
@@ -166,8 +168,10 @@ Canvas playButton(bool highlighted)
     // Distance outside the rounded rectangle inset by inset pixels; <= 0 is inside.
     const auto outside = [&](int x, int y, int inset) {
         const float r = static_cast<float>(corner - inset);
-        const float cx = std::clamp(x + 0.5f, static_cast<float>(corner), static_cast<float>(w - corner));
-        const float cy = std::clamp(y + 0.5f, static_cast<float>(corner), static_cast<float>(h - corner));
+        const float cx =
+            std::clamp(x + 0.5f, static_cast<float>(corner), static_cast<float>(w - corner));
+        const float cy =
+            std::clamp(y + 0.5f, static_cast<float>(corner), static_cast<float>(h - corner));
         return std::hypot(x + 0.5f - cx, y + 0.5f - cy) - r;
     };
     for (int y = 0; y < h; ++y)
@@ -193,17 +197,18 @@ Canvas playButton(bool highlighted)
     const int left = (w - PixelFont::width(label) * scale) / 2;
     const int textTop = (h - PixelFont::glyphHeight * scale) / 2;
     if (highlighted) {
-        paintLogoText(canvas, label, scale, left, textTop, sf::Color(255, 255, 255), sf::Color(255, 240, 200),
-                      sf::Color(120, 40, 10), 3, 3);
+        paintLogoText(canvas, label, scale, left, textTop, sf::Color(255, 255, 255),
+                      sf::Color(255, 240, 200), sf::Color(120, 40, 10), 3, 3);
         // Arrow heads point at the word while the pointer is on the button.
         for (int i = 0; i < 14; ++i)
             for (int j = -i; j <= i; ++j) {
                 canvas.set(left - 30 - i, h / 2 + j, sf::Color(255, 250, 230));
-                canvas.set(left + PixelFont::width(label) * scale + 29 + i, h / 2 + j, sf::Color(255, 250, 230));
+                canvas.set(left + PixelFont::width(label) * scale + 29 + i, h / 2 + j,
+                           sf::Color(255, 250, 230));
             }
     } else {
-        paintLogoText(canvas, label, scale, left, textTop, sf::Color(176, 194, 232), sf::Color(110, 126, 176),
-                      sf::Color(12, 14, 30), 3, 3);
+        paintLogoText(canvas, label, scale, left, textTop, sf::Color(176, 194, 232),
+                      sf::Color(110, 126, 176), sf::Color(12, 14, 30), 3, 3);
     }
     return canvas;
 }

@@ -27,19 +27,21 @@ struct Job {
     std::function<void(const fs::path&)> write;
 };
 
-std::vector<Job> jobs()
-{
+std::vector<Job> jobs() {
     using namespace assetgen;
     const auto picture = [](Canvas (*paint)()) {
         return [paint](const fs::path& path) { paint().save(path); };
     };
     const auto sound = [](StereoBuffer (*synthesise)(), Looping looping) {
-        return [synthesise, looping](const fs::path& path) { saveSound(synthesise(), path, looping); };
+        return
+            [synthesise, looping](const fs::path& path) { saveSound(synthesise(), path, looping); };
     };
     return {
         {"graphics/mainmenu_background.png", picture(titleBackground)},
-        {"graphics/mainmenu_playbutton_inactive.png", [](const fs::path& p) { playButton(false).save(p); }},
-        {"graphics/mainmenu_playbutton_active.png", [](const fs::path& p) { playButton(true).save(p); }},
+        {"graphics/mainmenu_playbutton_inactive.png",
+         [](const fs::path& p) { playButton(false).save(p); }},
+        {"graphics/mainmenu_playbutton_active.png",
+         [](const fs::path& p) { playButton(true).save(p); }},
         {"graphics/starmap.png", picture(starmap)},
         {"graphics/beetle.png", picture(playerSheet)},
         {"graphics/beetle2.png", picture(enemySheet)},
@@ -59,13 +61,13 @@ std::vector<Job> jobs()
 constexpr const char* usage = "usage: assetgen <assets-folder>\n"
                               "       assetgen --icons <folder> <size>...\n";
 
-int writeIcons(const fs::path& folder, const std::vector<std::string>& sizes)
-{
+int writeIcons(const fs::path& folder, const std::vector<std::string>& sizes) {
     try {
         fs::create_directories(folder);
         for (const std::string& size : sizes) {
             int pixels = 0;
-            const auto [end, failure] = std::from_chars(size.data(), size.data() + size.size(), pixels);
+            const auto [end, failure] =
+                std::from_chars(size.data(), size.data() + size.size(), pixels);
             if (failure != std::errc() || end != size.data() + size.size())
                 throw std::invalid_argument("icon size is not a number: " + size);
             assetgen::icon(pixels).save(folder / ("quillmere-" + size + ".png"));
@@ -79,8 +81,7 @@ int writeIcons(const fs::path& folder, const std::vector<std::string>& sizes)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc >= 4 && std::string(argv[1]) == "--icons")
         return writeIcons(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc != 2) {
@@ -103,8 +104,9 @@ int main(int argc, char** argv)
         std::cerr << "assetgen: " << error.what() << '\n';
         return 1;
     }
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    std::cout << "assetgen: wrote the assets into " << argv[1] << " in " << elapsed.count() << " ms\n";
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    std::cout << "assetgen: wrote the assets into " << argv[1] << " in " << elapsed.count()
+              << " ms\n";
     return 0;
 }

@@ -10,8 +10,7 @@ namespace vorn {
 
 namespace {
 
-bool openDefaultDevice()
-{
+bool openDefaultDevice() {
     // SFML reports through its error stream from the music thread as well.
     SfmlErrorStream::guard();
     ALCdevice* const device = alcOpenDevice(nullptr);
@@ -25,8 +24,7 @@ bool openDefaultDevice()
 
 } // namespace
 
-bool AudioDevice::available()
-{
+bool AudioDevice::available() {
     static const bool available = openDefaultDevice();
     return available;
 }

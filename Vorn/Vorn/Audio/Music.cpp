@@ -12,24 +12,18 @@ namespace vorn {
 namespace {
 
 // What SFML gives a new stream.
-constexpr float fullVolume = 100.0F;
+constexpr float fullVolume = 100.0f;
 
 } // namespace
 
-Music::Music()
-{
+Music::Music() {
     if (AudioDevice::available())
         music_ = std::make_shared<sf::Music>();
 }
 
-Music::Music(std::string path)
-    : Music()
-{
-    load(std::move(path));
-}
+Music::Music(std::string path) : Music() { load(std::move(path)); }
 
-bool Music::load(std::string path)
-{
+bool Music::load(std::string path) {
     if (loaded_) {
         Game::log << "Music already loaded!" << std::endl;
         return true;
@@ -40,32 +34,27 @@ bool Music::load(std::string path)
 
 bool Music::loadFromFile(std::string path) { return load(std::move(path)); }
 
-void Music::play()
-{
+void Music::play() {
     if (music_)
         music_->play();
 }
 
-void Music::pause()
-{
+void Music::pause() {
     if (music_)
         music_->pause();
 }
 
-void Music::stop()
-{
+void Music::stop() {
     if (music_)
         music_->stop();
 }
 
-void Music::setLoop(bool loop)
-{
+void Music::setLoop(bool loop) {
     if (music_)
         music_->setLoop(loop);
 }
 
-void Music::setVolume(float volume)
-{
+void Music::setVolume(float volume) {
     if (music_)
         music_->setVolume(volume);
 }
@@ -76,8 +65,7 @@ bool Music::getLoop() const { return music_ && music_->getLoop(); }
 
 float Music::getVolume() const { return music_ ? music_->getVolume() : fullVolume; }
 
-sf::SoundSource::Status Music::getStatus() const
-{
+sf::SoundSource::Status Music::getStatus() const {
     return music_ ? music_->getStatus() : sf::SoundSource::Stopped;
 }
 

@@ -23,14 +23,13 @@ namespace vorn {
 namespace {
 
 // What SFML gives a new voice.
-constexpr float fullVolume = 100.0F;
+constexpr float fullVolume = 100.0f;
 
 // Samples decoded at a time.
 constexpr std::uint64_t block = 1 << 16;
 
 // A WAV file holds its samples uncompressed, at one byte each at the least.
-bool declaresMoreThanItHolds(const std::string& path, std::uint64_t declared)
-{
+bool declaresMoreThanItHolds(const std::string& path, std::uint64_t declared) {
     std::array<char, 4> magic{};
     std::ifstream(path, std::ios::binary).read(magic.data(), magic.size());
     if (std::string_view(magic.data(), magic.size()) != "RIFF")
@@ -39,15 +38,14 @@ bool declaresMoreThanItHolds(const std::string& path, std::uint64_t declared)
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
     if (error || declared <= bytes)
         return false;
-    std::cerr << "Not loading \"" << path << "\": it declares " << declared << " samples, more than its " << bytes
-              << " bytes can hold" << std::endl;
+    std::cerr << "Not loading \"" << path << "\": it declares " << declared
+              << " samples, more than its " << bytes << " bytes can hold" << std::endl;
     return true;
 }
 
 // Decodes the samples a block at a time into `buffer`; false, with `buffer`
 // untouched, unless the file holds as many samples as it declares.
-bool decode(const std::string& path, sf::SoundBuffer& buffer)
-{
+bool decode(const std::string& path, sf::SoundBuffer& buffer) {
     sf::InputSoundFile file;
     if (!file.openFromFile(path))
         return false;
@@ -64,17 +62,17 @@ bool decode(const std::string& path, sf::SoundBuffer& buffer)
             break;
     }
     if (samples.size() != declared) {
-        std::cerr << "Not loading \"" << path << "\": it ends after " << samples.size() << " of the " << declared
-                  << " samples it declares" << std::endl;
+        std::cerr << "Not loading \"" << path << "\": it ends after " << samples.size()
+                  << " of the " << declared << " samples it declares" << std::endl;
         return false;
     }
-    return buffer.loadFromSamples(samples.data(), samples.size(), file.getChannelCount(), file.getSampleRate());
+    return buffer.loadFromSamples(samples.data(), samples.size(), file.getChannelCount(),
+                                  file.getSampleRate());
 }
 
 } // namespace
 
-SoundEffect::SoundEffect()
-{
+SoundEffect::SoundEffect() {
     if (!AudioDevice::available())
         return;
     buffer_ = std::make_shared<sf::SoundBuffer>();
@@ -84,14 +82,9 @@ SoundEffect::SoundEffect()
     sound_.emplace(*buffer_);
 }
 
-SoundEffect::SoundEffect(std::string path)
-    : SoundEffect()
-{
-    load(std::move(path));
-}
+SoundEffect::SoundEffect(std::string path) : SoundEffect() { load(std::move(path)); }
 
-bool SoundEffect::load(std::string path)
-{
+bool SoundEffect::load(std::string path) {
     if (loaded_) {
         Game::log << "SoundEffect already loaded!" << std::endl;
         return true;
@@ -107,32 +100,27 @@ bool SoundEffect::load(std::string path)
 
 bool SoundEffect::loadFromFile(std::string path) { return load(std::move(path)); }
 
-void SoundEffect::play()
-{
+void SoundEffect::play() {
     if (sound_)
         sound_->play();
 }
 
-void SoundEffect::stop()
-{
+void SoundEffect::stop() {
     if (sound_)
         sound_->stop();
 }
 
-void SoundEffect::setLoop(bool loop)
-{
+void SoundEffect::setLoop(bool loop) {
     if (sound_)
         sound_->setLoop(loop);
 }
 
-void SoundEffect::setVolume(float volume)
-{
+void SoundEffect::setVolume(float volume) {
     if (sound_)
         sound_->setVolume(volume);
 }
 
-Vector<float> SoundEffect::getPosition() const
-{
+Vector<float> SoundEffect::getPosition() const {
     if (!sound_)
         return {0.0f, 0.0f};
     const sf::Vector3f position = sound_->getPosition();
@@ -145,8 +133,7 @@ bool SoundEffect::getLoop() const { return sound_ && sound_->getLoop(); }
 
 float SoundEffect::getVolume() const { return sound_ ? sound_->getVolume() : fullVolume; }
 
-sf::SoundSource::Status SoundEffect::getStatus() const
-{
+sf::SoundSource::Status SoundEffect::getStatus() const {
     return sound_ ? sound_->getStatus() : sf::SoundSource::Stopped;
 }
 

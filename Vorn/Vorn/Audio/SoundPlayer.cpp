@@ -11,9 +11,7 @@ namespace vorn {
 
 namespace {
 
-bool sounding(const SoundEffect& sound) {
-    return sound.getStatus() != sf::SoundSource::Stopped;
-}
+bool sounding(const SoundEffect& sound) { return sound.getStatus() != sf::SoundSource::Stopped; }
 
 } // namespace
 

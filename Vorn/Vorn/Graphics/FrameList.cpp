@@ -8,23 +8,18 @@ namespace vorn {
 
 namespace {
 
-void checkFrameDimensions(Vector<unsigned> frameDimensions)
-{
+void checkFrameDimensions(Vector<unsigned> frameDimensions) {
     if (frameDimensions.x == 0 || frameDimensions.y == 0)
-        throw std::invalid_argument("FrameList frame dimensions must be above zero, got ("
-                                    + std::to_string(frameDimensions.x) + ", "
-                                    + std::to_string(frameDimensions.y) + ")");
+        throw std::invalid_argument("FrameList frame dimensions must be above zero, got (" +
+                                    std::to_string(frameDimensions.x) + ", " +
+                                    std::to_string(frameDimensions.y) + ")");
 }
 
 } // namespace
 
-FrameList::FrameList(const Image& image, Vector<unsigned> frameDimensions,
-                     Vector<unsigned> spacing, Rect<unsigned> clip)
-    : image_(image)
-    , frameDimensions_(frameDimensions)
-    , spacing_(spacing)
-    , clip_(clip)
-{
+FrameList::FrameList(const Image& image, Vector<unsigned> frameDimensions, Vector<unsigned> spacing,
+                     Rect<unsigned> clip)
+    : image_(image), frameDimensions_(frameDimensions), spacing_(spacing), clip_(clip) {
     checkFrameDimensions(frameDimensions);
     // The image carries the frame list's place; keep the base's copy equal
     // so that getTransform() tells the truth as well.
@@ -34,19 +29,17 @@ FrameList::FrameList(const Image& image, Vector<unsigned> frameDimensions,
 }
 
 void FrameList::add(std::string name, const std::vector<std::uint32_t>& frames,
-                    std::chrono::milliseconds frameTime)
-{
+                    std::chrono::milliseconds frameTime) {
     if (frames.empty())
         throw std::invalid_argument("FrameList animation \"" + name + "\" has no frames");
     if (frameTime <= std::chrono::milliseconds::zero())
-        throw std::invalid_argument("FrameList animation \"" + name + "\" has a frame time of "
-                                    + std::to_string(frameTime.count())
-                                    + " ms; it must be above 0 ms");
+        throw std::invalid_argument("FrameList animation \"" + name + "\" has a frame time of " +
+                                    std::to_string(frameTime.count()) +
+                                    " ms; it must be above 0 ms");
     animations_.push_back({std::move(name), frames, frameTime});
 }
 
-void FrameList::remove(std::string name)
-{
+void FrameList::remove(std::string name) {
     const auto named = [&name](const Animation& animation) { return animation.name == name; };
     auto found = std::find_if(animations_.begin(), animations_.end(), named);
     if (found == animations_.end())
@@ -61,8 +54,7 @@ void FrameList::remove(std::string name)
     animations_.erase(found);
 }
 
-void FrameList::select(std::string name, bool loop, std::function<void()> callback)
-{
+void FrameList::select(std::string name, bool loop, std::function<void()> callback) {
     if (selected_ && selected_->name == name)
         return;
     for (const Animation& animation : animations_) {
@@ -75,8 +67,7 @@ void FrameList::select(std::string name, bool loop, std::function<void()> callba
     }
 }
 
-void FrameList::refresh()
-{
+void FrameList::refresh() {
     if (selected_ && animTimer_.getTime() > selected_->frameTime) {
         ++currentFrame_;
         animTimer_.start();
@@ -94,14 +85,12 @@ void FrameList::refresh()
         showFrame(selected_->frames[currentFrame_]);
 }
 
-void FrameList::start()
-{
+void FrameList::start() {
     if (!animTimer_.isStarted())
         animTimer_.start();
 }
 
-void FrameList::stop()
-{
+void FrameList::stop() {
     currentFrame_ = 0;
     refresh();
     animTimer_.stop();
@@ -111,15 +100,13 @@ void FrameList::stop()
 
 void FrameList::pause() { animTimer_.pause(); }
 
-void FrameList::resume()
-{
+void FrameList::resume() {
     if (animTimer_.isPaused() && selected_)
         animTimer_.resume();
 }
 
 void FrameList::setImage(const Image& image, Vector<unsigned> frameDimensions,
-                         Vector<unsigned> spacing, Rect<unsigned> clip)
-{
+                         Vector<unsigned> spacing, Rect<unsigned> clip) {
     checkFrameDimensions(frameDimensions);
     image_ = image;
     image_.setTransform(getTransform());
@@ -141,8 +128,7 @@ Vector<float> FrameList::getSize() const { return image_.getSize(); }
 
 bool FrameList::drawsThroughSpriteBatch() const { return true; }
 
-void FrameList::draw(const Transform& parent, const Camera& camera)
-{
+void FrameList::draw(const Transform& parent, const Camera& camera) {
     refresh();
     if (hasSheet())
         image_.draw(parent, camera);
@@ -156,64 +142,54 @@ Vector<float> FrameList::getOrigin() const { return image_.getOrigin(); }
 
 Vector<float> FrameList::getScale() const { return image_.getScale(); }
 
-void FrameList::setPos(Vector<float> pos)
-{
+void FrameList::setPos(Vector<float> pos) {
     Graphic::setPos(pos);
     image_.setPos(pos);
 }
 
-void FrameList::setRotation(float rotation)
-{
+void FrameList::setRotation(float rotation) {
     Graphic::setRotation(rotation);
     image_.setRotation(rotation);
 }
 
-void FrameList::setOrigin(Vector<float> origin)
-{
+void FrameList::setOrigin(Vector<float> origin) {
     Graphic::setOrigin(origin);
     image_.setOrigin(origin);
 }
 
-void FrameList::setScale(float scale)
-{
+void FrameList::setScale(float scale) {
     Graphic::setScale(scale);
     image_.setScale(scale);
 }
 
-void FrameList::setScale(Vector<float> scale)
-{
+void FrameList::setScale(Vector<float> scale) {
     Graphic::setScale(scale);
     image_.setScale(scale);
 }
 
-void FrameList::setTransform(const Transform& transform)
-{
+void FrameList::setTransform(const Transform& transform) {
     Graphic::setTransform(transform);
     image_.setTransform(transform);
 }
 
-void FrameList::setRelativeToParent(bool relative)
-{
+void FrameList::setRelativeToParent(bool relative) {
     Graphic::setRelativeToParent(relative);
     image_.setRelativeToParent(relative);
 }
 
 bool FrameList::isRelativeToParent() const { return image_.isRelativeToParent(); }
 
-bool FrameList::hasSheet() const
-{
+bool FrameList::hasSheet() const {
     const Vector<unsigned> size = image_.getTextureSize();
     return size.x > 0 && size.y > 0;
 }
 
-void FrameList::showFrame(std::uint32_t frame)
-{
+void FrameList::showFrame(std::uint32_t frame) {
     if (hasSheet())
         image_.setClipByIndex(frameDimensions_, frame, spacing_, clip_);
 }
 
-void addWalkingFrameList(FrameList& frameList, std::chrono::milliseconds frameTime)
-{
+void addWalkingFrameList(FrameList& frameList, std::chrono::milliseconds frameTime) {
     const std::uint32_t n = frameList.getTextureSize().x / frameList.getFrameDimensions().x;
     // A sheet narrower than one frame (or one that failed to load) has
     // nothing to walk through.

@@ -34,8 +34,8 @@ public:
 
     // Frame dimensions must both be above zero (std::invalid_argument
     // otherwise). A `clip` of all zeros lays the grid over the whole sheet.
-    FrameList(const Image& image, Vector<unsigned> frameDimensions,
-              Vector<unsigned> spacing, Rect<unsigned> clip = {0, 0, 0, 0});
+    FrameList(const Image& image, Vector<unsigned> frameDimensions, Vector<unsigned> spacing,
+              Rect<unsigned> clip = {0, 0, 0, 0});
 
     // Throws std::invalid_argument naming the animation when `frames` is
     // empty or `frameTime` is not above zero: such an animation would end
@@ -47,8 +47,8 @@ public:
     void remove(std::string name);
     // Selecting the animation that is already selected changes nothing; an
     // unknown name changes nothing. With repeated names the last one wins.
-    void select(std::string name, bool loop,
-                std::function<void()> callback = [] {});
+    void select(
+        std::string name, bool loop, std::function<void()> callback = [] {});
 
     void refresh();
     void start();
@@ -58,8 +58,8 @@ public:
 
     // Swaps the sheet and its grid; the frame list keeps its own place,
     // turn, origin, scale and relative-to-parent setting.
-    void setImage(const Image& image, Vector<unsigned> frameDimensions,
-                  Vector<unsigned> spacing, Rect<unsigned> clip = {0, 0, 0, 0});
+    void setImage(const Image& image, Vector<unsigned> frameDimensions, Vector<unsigned> spacing,
+                  Rect<unsigned> clip = {0, 0, 0, 0});
 
     Vector<unsigned> getFrameDimensions() const;
     virtual Vector<unsigned> getTextureSize() const;

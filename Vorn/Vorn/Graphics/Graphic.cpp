@@ -34,8 +34,8 @@ bool Graphic::isVisible() const { return visible_; }
 
 void Graphic::centreOrigin() { setOrigin(getSize() / 2.0f); }
 
-Graphic::Placement Graphic::place(const Graphic* graphic, Vector<float> parentPos, float parentRotation,
-                                  const Camera& camera) {
+Graphic::Placement Graphic::place(const Graphic* graphic, Vector<float> parentPos,
+                                  float parentRotation, const Camera& camera) {
     Vector<float> pos = graphic->getPos();
     float rotation = graphic->getRotation();
     // Only the parent's position and rotation carry over; its origin and scale are its own.

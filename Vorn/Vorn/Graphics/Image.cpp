@@ -45,7 +45,8 @@ struct ShownArea {
         const sf::View& view = target.getView();
         const sf::Vector2u pixels = target.getSize();
         if (computed && view.getCenter() == center && view.getSize() == size &&
-            view.getRotation() == rotation && view.getViewport() == viewport && pixels == targetSize) {
+            view.getRotation() == rotation && view.getViewport() == viewport &&
+            pixels == targetSize) {
             return;
         }
         computed = true;
@@ -84,7 +85,8 @@ const ShownArea& shownOn(const sf::RenderTarget& target) {
 // such a sprite to SFML costs a draw call and its vertex work and lights no pixel. This is the
 // cheap test: however the picture is turned, no point of it lies farther from its position than
 // its farthest corner from its origin, scaled.
-bool farOffScreen(const sf::RenderTarget& target, const Graphic::Placement& placement, Vector<float> clipSize) {
+bool farOffScreen(const sf::RenderTarget& target, const Graphic::Placement& placement,
+                  Vector<float> clipSize) {
     const ShownArea& shown = shownOn(target);
     if (!shown.known) {
         return false;
@@ -92,8 +94,10 @@ bool farOffScreen(const sf::RenderTarget& target, const Graphic::Placement& plac
     const Vector<float> origin = placement.origin;
     const Vector<float> scale = placement.scale;
     const Vector<float> pos = placement.pos;
-    const float reachX = std::max(std::fabs(origin.x), std::fabs(clipSize.x - origin.x)) * std::fabs(scale.x);
-    const float reachY = std::max(std::fabs(origin.y), std::fabs(clipSize.y - origin.y)) * std::fabs(scale.y);
+    const float reachX =
+        std::max(std::fabs(origin.x), std::fabs(clipSize.x - origin.x)) * std::fabs(scale.x);
+    const float reachY =
+        std::max(std::fabs(origin.y), std::fabs(clipSize.y - origin.y)) * std::fabs(scale.y);
     const float reach = std::sqrt(reachX * reachX + reachY * reachY);
     return pos.x + reach < shown.left || pos.x - reach > shown.right || pos.y + reach < shown.top ||
            pos.y - reach > shown.bottom;
@@ -143,7 +147,8 @@ Vector<float> Image::getSize() const {
     // The sprite's own bounds, a rectangle of the clip's size at the origin, as placed.
     sf::Transformable placed;
     apply(placement_, placed);
-    const sf::FloatRect bounds = placed.getTransform().transformRect(sf::FloatRect(0.0f, 0.0f, clipSize_.x, clipSize_.y));
+    const sf::FloatRect bounds =
+        placed.getTransform().transformRect(sf::FloatRect(0.0f, 0.0f, clipSize_.x, clipSize_.y));
     return {bounds.width, bounds.height};
 }
 
@@ -167,7 +172,8 @@ void Image::draw(const Transform& parent, const Camera& camera) {
 
 void Image::rememberClipSize() {
     const sf::IntRect clip = sprite_.getTextureRect();
-    clipSize_ = {static_cast<float>(std::abs(clip.width)), static_cast<float>(std::abs(clip.height))};
+    clipSize_ = {static_cast<float>(std::abs(clip.width)),
+                 static_cast<float>(std::abs(clip.height))};
 }
 
 void Image::setClipByIndex(Vector<unsigned int> frameSize, std::uint32_t index,

@@ -60,7 +60,8 @@ bool SpriteBatch::add(sf::RenderTarget& target, const sf::Sprite& sprite) {
 
 void SpriteBatch::flush() {
     if (!vertices_.empty() && target_ != nullptr) {
-        target_->draw(vertices_.data(), vertices_.size(), sf::Triangles, sf::RenderStates(texture_));
+        target_->draw(vertices_.data(), vertices_.size(), sf::Triangles,
+                      sf::RenderStates(texture_));
     }
     vertices_.clear();
     target_ = nullptr;

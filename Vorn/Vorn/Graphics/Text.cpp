@@ -10,9 +10,7 @@
 namespace vorn {
 
 Text::Text(const sf::Font& font, std::uint32_t characterSize, std::string text)
-    : text_(sf::String(text), font, characterSize)
-{
-}
+    : text_(sf::String(text), font, characterSize) {}
 
 void Text::setText(std::string text) { text_.setString(sf::String(text)); }
 
@@ -22,14 +20,12 @@ void Text::setColor(const sf::Color& colour) { text_.setFillColor(colour); }
 
 sf::Color Text::getColor() const { return text_.getFillColor(); }
 
-Vector<float> Text::getSize() const
-{
+Vector<float> Text::getSize() const {
     const sf::FloatRect bounds = text_.getLocalBounds();
     return {bounds.width, bounds.height};
 }
 
-void Text::draw(const Transform& parent, const Camera& camera)
-{
+void Text::draw(const Transform& parent, const Camera& camera) {
     Graphic::transform(this, parent.pos, parent.rotation, camera, text_);
     if (const auto& window = Game::window())
         window->SFMLWindow().draw(text_);

@@ -15,10 +15,13 @@ namespace {
 // Equal edges, a NaN being equal to a NaN: a box that is not a number is still kept as it is.
 bool sameBox(const Box& a, const Box& b) {
     const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
-    return same(a.left, b.left) && same(a.top, b.top) && same(a.right, b.right) && same(a.bottom, b.bottom);
+    return same(a.left, b.left) && same(a.top, b.top) && same(a.right, b.right) &&
+           same(a.bottom, b.bottom);
 }
 
-[[noreturn]] void broken(const std::string& what) { throw std::logic_error("broad phase: " + what); }
+[[noreturn]] void broken(const std::string& what) {
+    throw std::logic_error("broad phase: " + what);
+}
 
 } // namespace
 
@@ -32,15 +35,16 @@ Box Box::of(const Entity& entity) {
 
 BroadPhase::Cells BroadPhase::Cells::of(const Box& box) {
     // A box turned inside out (of negative size) touches what spans it, wherever that lies.
-    if (std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) || std::isnan(box.bottom) ||
-        box.right < box.left || box.bottom < box.top) {
+    if (std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) ||
+        std::isnan(box.bottom) || box.right < box.left || box.bottom < box.top) {
         return Cells{.everywhere = true};
     }
     // Cells beyond the grid's edge are its outermost ones. Touching boxes, whose spans share a
     // point, share the cell of that point, and so they still share a cell once the cells are
     // brought inside the grid.
     const auto cell = [](double edge) {
-        const double number = std::clamp(std::floor(edge / cellSize), double{-cellsOut}, double{cellsOut - 1});
+        const double number =
+            std::clamp(std::floor(edge / cellSize), double{-cellsOut}, double{cellsOut - 1});
         return static_cast<std::int32_t>(number);
     };
     const Cells cells{cell(box.left), cell(box.top), cell(box.right), cell(box.bottom), false};
@@ -76,7 +80,8 @@ std::vector<BroadPhase::ProxyId>& BroadPhase::cellAt(Group& group, std::int32_t 
     return group.cells[static_cast<std::size_t>((y + cellsOut) * cellsAcross + (x + cellsOut))];
 }
 
-const std::vector<BroadPhase::ProxyId>* BroadPhase::cellIn(const Group& group, std::int32_t x, std::int32_t y) {
+const std::vector<BroadPhase::ProxyId>* BroadPhase::cellIn(const Group& group, std::int32_t x,
+                                                           std::int32_t y) {
     if (group.cells.empty()) {
         return nullptr;
     }
@@ -137,7 +142,9 @@ void BroadPhase::sortByLayer(const List& list, std::size_t firstMoved) {
         }
         proxies_[entity.getProxy()].order = nextOrder_++;
     }
-    const auto byOrder = [this](ProxyId a, ProxyId b) { return proxies_[a].order < proxies_[b].order; };
+    const auto byOrder = [this](ProxyId a, ProxyId b) {
+        return proxies_[a].order < proxies_[b].order;
+    };
     for (auto& [type, group] : groups_) {
         sortStablyByTail(group.members.begin(), group.members.end(), byOrder);
     }
@@ -206,7 +213,8 @@ std::vector<observing_ptr<Entity>> BroadPhase::query(const Entity& self, const s
     return searchCells(group, self, mine, area);
 }
 
-std::vector<observing_ptr<Entity>> BroadPhase::walk(const Group& group, const Entity& self, const Box& mine) {
+std::vector<observing_ptr<Entity>> BroadPhase::walk(const Group& group, const Entity& self,
+                                                    const Box& mine) {
     std::vector<observing_ptr<Entity>> hits;
     for (const ProxyId proxy : group.members) {
         if (proxies_[proxy].owner != &self && mine.touches(boxOf(proxy))) {
@@ -216,8 +224,8 @@ std::vector<observing_ptr<Entity>> BroadPhase::walk(const Group& group, const En
     return hits;
 }
 
-std::vector<observing_ptr<Entity>> BroadPhase::searchCells(Group& group, const Entity& self, const Box& mine,
-                                                           const Cells& area) {
+std::vector<observing_ptr<Entity>> BroadPhase::searchCells(Group& group, const Entity& self,
+                                                           const Box& mine, const Cells& area) {
     std::vector<ProxyId> found;
     const auto consider = [&](ProxyId proxy) {
         if (proxies_[proxy].owner != &self && mine.touches(boxOf(proxy))) {
@@ -233,7 +241,9 @@ std::vector<observing_ptr<Entity>> BroadPhase::searchCells(Group& group, const E
     std::for_each(group.everywhere.begin(), group.everywhere.end(), consider);
 
     // A box that covers several of the query's cells was found in each.
-    const auto byOrder = [this](ProxyId a, ProxyId b) { return proxies_[a].order < proxies_[b].order; };
+    const auto byOrder = [this](ProxyId a, ProxyId b) {
+        return proxies_[a].order < proxies_[b].order;
+    };
     std::sort(found.begin(), found.end(), byOrder);
     found.erase(std::unique(found.begin(), found.end()), found.end());
     std::vector<observing_ptr<Entity>> hits;
@@ -323,7 +333,8 @@ void BroadPhase::unfile(ProxyId proxy) {
     const Cells cells = filed.filed;
     // Order within a cell does not matter: a query puts what it finds in list order.
     const auto takeOut = [proxy](std::vector<ProxyId>& proxies) {
-        if (const auto found = std::find(proxies.begin(), proxies.end(), proxy); found != proxies.end()) {
+        if (const auto found = std::find(proxies.begin(), proxies.end(), proxy);
+            found != proxies.end()) {
             *found = proxies.back();
             proxies.pop_back();
         }
@@ -357,7 +368,8 @@ void BroadPhase::validate(const List& list) const {
             if (stale_) {
                 continue;
             }
-            broken(where + " holds key " + std::to_string(proxy) + ", which is not a proxy of its own");
+            broken(where + " holds key " + std::to_string(proxy) +
+                   ", which is not a proxy of its own");
         }
         if (listed[proxy]) {
             broken(where + " shares proxy " + std::to_string(proxy) + " with an earlier entry");
@@ -365,8 +377,8 @@ void BroadPhase::validate(const List& list) const {
         listed[proxy] = true;
         const Proxy& held = proxies_[proxy];
         if (place > 0 && held.order <= lastOrder && !stale_) {
-            broken(where + " has order " + std::to_string(held.order) + ", not above the one before it (" +
-                   std::to_string(lastOrder) + ")");
+            broken(where + " has order " + std::to_string(held.order) +
+                   ", not above the one before it (" + std::to_string(lastOrder) + ")");
         }
         lastOrder = held.order;
         if (held.keepsBox && !sameBox(held.box, Box::of(entity))) {
@@ -379,7 +391,8 @@ void BroadPhase::validate(const List& list) const {
         }
     }
     if (proxyCount() != list.size() && !stale_) {
-        broken(std::to_string(proxyCount()) + " proxies live for a list of " + std::to_string(list.size()));
+        broken(std::to_string(proxyCount()) + " proxies live for a list of " +
+               std::to_string(list.size()));
     }
     if (stale_) {
         return;
@@ -394,7 +407,8 @@ void BroadPhase::validate(const List& list) const {
         }
         if (group.members != expected) {
             broken("group \"" + type + "\" holds " + std::to_string(group.members.size()) +
-                   " proxies where the list has " + std::to_string(expected.size()) + " carriers, or in another order");
+                   " proxies where the list has " + std::to_string(expected.size()) +
+                   " carriers, or in another order");
         }
         // Every member filed exactly under the cells of its box, and nothing else filed.
         std::size_t filings = 0;
@@ -402,14 +416,16 @@ void BroadPhase::validate(const List& list) const {
             const Proxy& member = proxies_[proxy];
             const Cells cells = cellsFor(member);
             if (!(member.filed == cells)) {
-                broken("proxy " + std::to_string(proxy) + " of group \"" + type + "\" is filed under other cells than its box's");
+                broken("proxy " + std::to_string(proxy) + " of group \"" + type +
+                       "\" is filed under other cells than its box's");
             }
             const auto holds = [proxy](const std::vector<ProxyId>* proxies) {
                 return proxies && std::count(proxies->begin(), proxies->end(), proxy) == 1;
             };
             if (cells.everywhere) {
                 if (!holds(&group.everywhere)) {
-                    broken("proxy " + std::to_string(proxy) + " of group \"" + type + "\" is not filed everywhere once");
+                    broken("proxy " + std::to_string(proxy) + " of group \"" + type +
+                           "\" is not filed everywhere once");
                 }
                 ++filings;
                 continue;
@@ -417,8 +433,9 @@ void BroadPhase::validate(const List& list) const {
             for (std::int32_t x = cells.left; x <= cells.right; ++x) {
                 for (std::int32_t y = cells.top; y <= cells.bottom; ++y) {
                     if (!holds(cellIn(group, x, y))) {
-                        broken("proxy " + std::to_string(proxy) + " of group \"" + type + "\" is missing from cell (" +
-                               std::to_string(x) + ", " + std::to_string(y) + ")");
+                        broken("proxy " + std::to_string(proxy) + " of group \"" + type +
+                               "\" is missing from cell (" + std::to_string(x) + ", " +
+                               std::to_string(y) + ")");
                     }
                 }
             }
@@ -429,8 +446,8 @@ void BroadPhase::validate(const List& list) const {
             filed += cell.size();
         }
         if (filed != filings) {
-            broken("group \"" + type + "\" has " + std::to_string(filed) + " filings where its members cover " +
-                   std::to_string(filings) + " cells");
+            broken("group \"" + type + "\" has " + std::to_string(filed) +
+                   " filings where its members cover " + std::to_string(filings) + " cells");
         }
     }
 }

@@ -42,7 +42,8 @@ struct Box {
     static Box of(const Entity& entity);
     // Boxes that only touch along an edge or at a corner collide.
     bool touches(const Box& other) const {
-        return left <= other.right && top <= other.bottom && other.left <= right && other.top <= bottom;
+        return left <= other.right && top <= other.bottom && other.left <= right &&
+               other.top <= bottom;
     }
 };
 
@@ -147,9 +148,10 @@ private:
     Cells cellsFor(const Proxy& proxy) const;
     void file(ProxyId proxy);
     void unfile(ProxyId proxy);
-    std::vector<observing_ptr<Entity>> walk(const Group& group, const Entity& self, const Box& mine);
-    std::vector<observing_ptr<Entity>> searchCells(Group& group, const Entity& self, const Box& mine,
-                                                   const Cells& area);
+    std::vector<observing_ptr<Entity>> walk(const Group& group, const Entity& self,
+                                            const Box& mine);
+    std::vector<observing_ptr<Entity>> searchCells(Group& group, const Entity& self,
+                                                   const Box& mine, const Cells& area);
 
     std::vector<Proxy> proxies_;
     std::vector<ProxyId> freeProxies_;
@@ -167,8 +169,9 @@ private:
 // `last` when none moved.
 template <typename Iterator, typename Less>
 Iterator sortStablyByTail(Iterator first, Iterator last, Less less, std::size_t knownSorted = 0) {
-    const auto skipped = static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-        knownSorted > 0 ? knownSorted - 1 : 0, static_cast<std::size_t>(std::distance(first, last))));
+    const auto skipped = static_cast<std::ptrdiff_t>(
+        std::min<std::size_t>(knownSorted > 0 ? knownSorted - 1 : 0,
+                              static_cast<std::size_t>(std::distance(first, last))));
     const Iterator tail = std::is_sorted_until(first + skipped, last, less);
     if (tail == last) {
         return last;

@@ -31,9 +31,7 @@ void Controller::reset() {
     lastStatus_ = status_;
 }
 
-void Controller::setStatus(bool connected) {
-    status_ = connected;
-}
+void Controller::setStatus(bool connected) { status_ = connected; }
 
 void Controller::setButton(unsigned button, bool down) {
     if (button < buttonCount) {
@@ -47,13 +45,9 @@ void Controller::setAxis(unsigned axis, double position) {
     }
 }
 
-unsigned Controller::getId() const {
-    return id_;
-}
+unsigned Controller::getId() const { return id_; }
 
-bool Controller::isConnected() const {
-    return status_;
-}
+bool Controller::isConnected() const { return status_; }
 
 bool Controller::buttonDown(unsigned button) const {
     return button < buttonCount && currentButtons_[button];
@@ -87,9 +81,7 @@ bool Controller::buttonDown(Button button) const {
     return buttonDown(static_cast<unsigned>(button));
 }
 
-bool Controller::buttonUp(Button button) const {
-    return buttonUp(static_cast<unsigned>(button));
-}
+bool Controller::buttonUp(Button button) const { return buttonUp(static_cast<unsigned>(button)); }
 
 bool Controller::buttonPressed(Button button) const {
     return buttonPressed(static_cast<unsigned>(button));
@@ -107,9 +99,7 @@ double Controller::lastAxisPosition(Axis axis) const {
     return lastAxisPosition(static_cast<unsigned>(axis));
 }
 
-double Controller::axisDelta(Axis axis) const {
-    return axisDelta(static_cast<unsigned>(axis));
-}
+double Controller::axisDelta(Axis axis) const { return axisDelta(static_cast<unsigned>(axis)); }
 
 Vector<double> Controller::leftStick() const {
     return {axisPosition(LeftStickX), axisPosition(LeftStickY)};
@@ -123,13 +113,9 @@ Vector<double> Controller::directionPad() const {
     return {axisPosition(DirectionPadX), axisPosition(DirectionPadY)};
 }
 
-double Controller::leftTrigger() const {
-    return axisPosition(LeftTrigger);
-}
+double Controller::leftTrigger() const { return axisPosition(LeftTrigger); }
 
-double Controller::rightTrigger() const {
-    return axisPosition(RightTrigger);
-}
+double Controller::rightTrigger() const { return axisPosition(RightTrigger); }
 
 Vector<double> Controller::leftStickDelta() const {
     return {axisDelta(LeftStickX), axisDelta(LeftStickY)};
@@ -143,13 +129,9 @@ Vector<double> Controller::directionPadDelta() const {
     return {axisDelta(DirectionPadX), axisDelta(DirectionPadY)};
 }
 
-double Controller::leftTriggerDelta() const {
-    return axisDelta(LeftTrigger);
-}
+double Controller::leftTriggerDelta() const { return axisDelta(LeftTrigger); }
 
-double Controller::rightTriggerDelta() const {
-    return axisDelta(RightTrigger);
-}
+double Controller::rightTriggerDelta() const { return axisDelta(RightTrigger); }
 
 std::function<bool()> Controller::ButtonPress(unsigned button) const {
     return [this, button] { return buttonPressed(button); };
@@ -169,7 +151,9 @@ std::function<bool()> Controller::ButtonUp(unsigned button) const {
 
 std::function<bool()> Controller::AxisMoved(unsigned axis, double threshold) const {
     // An axis without state never moves, whatever the threshold.
-    return [this, axis, threshold] { return axis < axisCount && std::abs(axisDelta(axis)) > threshold; };
+    return [this, axis, threshold] {
+        return axis < axisCount && std::abs(axisDelta(axis)) > threshold;
+    };
 }
 
 std::function<bool()> Controller::ButtonPress(Button button) const {
@@ -254,8 +238,6 @@ std::vector<observing_ptr<Controller>> Controllers::getConnectedControllers() {
     return connected;
 }
 
-std::vector<Controller>& Controllers::getAllControllers() {
-    return controllers_;
-}
+std::vector<Controller>& Controllers::getAllControllers() { return controllers_; }
 
 } // namespace vorn

@@ -106,8 +106,7 @@ bool Entity::offScreen() const {
     const Vector<float> pos = getPos();
     const Vector<float> size = getGraphic(0)->getSize();
     const Vector<float> window(Game::window()->getSize());
-    return pos.y + size.y < 0.0f || pos.y > window.y || pos.x + size.x < 0.0f ||
-           pos.x > window.x;
+    return pos.y + size.y < 0.0f || pos.y > window.y || pos.x + size.x < 0.0f || pos.x > window.x;
 }
 
 bool Entity::onScreen() const {
@@ -219,8 +218,9 @@ std::vector<observing_ptr<Entity>> Entity::collide(const std::string& type) {
     return world->touching(*this, type);
 }
 
-std::vector<observing_ptr<Entity>> Entity::collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
-                                                         const std::vector<std::string>& types) {
+std::vector<observing_ptr<Entity>>
+Entity::collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
+                      const std::vector<std::string>& types) {
     const auto carriesWanted = [&types](const Entity& other) {
         if (other.types_.empty()) {
             return false;
@@ -251,7 +251,8 @@ BroadPhase::ProxyId Entity::getProxy() const { return proxy_; }
 
 observing_ptr<EventHandler::Connection> Entity::connect(std::function<bool()> condition,
                                                         std::function<void()> effect) {
-    connections_.push_back(getWorld()->eventHandler.connect(std::move(condition), std::move(effect)));
+    connections_.push_back(
+        getWorld()->eventHandler.connect(std::move(condition), std::move(effect)));
     return observing_ptr<EventHandler::Connection>(connections_.back());
 }
 

@@ -103,8 +103,9 @@ private:
     // An entity whose hit box was never set takes the size of its first graphic.
     void fitHitboxTo(const Graphic& firstGraphic);
     // The walk of the whole list that collide() makes when the world's broad phase can't answer.
-    std::vector<observing_ptr<Entity>> collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
-                                                     const std::vector<std::string>& types);
+    std::vector<observing_ptr<Entity>>
+    collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
+                  const std::vector<std::string>& types);
     void typesChanged();
 
     Rect<double> hitbox_{0.0, 0.0, 0.0, 0.0};
@@ -126,7 +127,8 @@ private:
 // of every entity it did not make, whose class it does not know) at each query that may find
 // them.
 template <typename T>
-inline constexpr bool movesUntold = !std::is_same_v<decltype(&T::getPos), decltype(&Transformable::getPos)>;
+inline constexpr bool movesUntold =
+    !std::is_same_v<decltype(&T::getPos), decltype(&Transformable::getPos)>;
 
 template <typename T, typename... Args>
 observing_ptr<T> Entity::makeGraphic(Args&&... args) {

@@ -12,9 +12,7 @@ EventHandler::ConnectedPair::ConnectedPair(Condition condition_, Effect effect_)
 EventHandler::Connection::Connection(EventHandler& handler, Pairs::iterator position)
     : handler_(handler), iterator_(position), connected_(true) {}
 
-EventHandler::Connection::~Connection() {
-    disconnect();
-}
+EventHandler::Connection::~Connection() { disconnect(); }
 
 void EventHandler::Connection::disconnect() {
     if (connected_) {
@@ -23,18 +21,15 @@ void EventHandler::Connection::disconnect() {
     }
 }
 
-EventHandler::Pairs::iterator EventHandler::Connection::getIterator() const {
-    return iterator_;
-}
+EventHandler::Pairs::iterator EventHandler::Connection::getIterator() const { return iterator_; }
 
-std::unique_ptr<EventHandler::Connection> EventHandler::connect(Condition condition, Effect effect) {
+std::unique_ptr<EventHandler::Connection> EventHandler::connect(Condition condition,
+                                                                Effect effect) {
     const auto position = pairs_.emplace(std::move(condition), std::move(effect)).first;
     return std::make_unique<Connection>(*this, position);
 }
 
-void EventHandler::disconnect(Connection& connection) {
-    pairs_.erase(connection.getIterator());
-}
+void EventHandler::disconnect(Connection& connection) { pairs_.erase(connection.getIterator()); }
 
 void EventHandler::propagate() {
     auto pair = pairs_.begin();

@@ -25,7 +25,9 @@ public:
         // Shared by every handler, so that ids are unique for the whole run.
         static std::uint64_t counter;
 
-        friend bool operator<(const ConnectedPair& a, const ConnectedPair& b) { return a.id < b.id; }
+        friend bool operator<(const ConnectedPair& a, const ConnectedPair& b) {
+            return a.id < b.id;
+        }
         friend bool operator<(const ConnectedPair& a, std::uint64_t id) { return a.id < id; }
         friend bool operator<(std::uint64_t id, const ConnectedPair& b) { return id < b.id; }
     };

@@ -38,8 +38,8 @@ bool Game::initialize(Vector<unsigned int> size, int frameRate) {
         return true;
     }
     if (!DisplayCheck::reachable()) {
-        const std::string message =
-            "A graphical display is needed, but none could be opened (" + DisplayCheck::tried() + ")";
+        const std::string message = "A graphical display is needed, but none could be opened (" +
+                                    DisplayCheck::tried() + ")";
         std::cerr << message << std::endl;
         log << message << std::endl;
         return false;
@@ -80,25 +80,15 @@ void Game::run() {
     log << "Exiting game loop" << std::endl;
 }
 
-void Game::setPendingWorld(std::unique_ptr<World> world) {
-    newWorld_ = std::move(world);
-}
+void Game::setPendingWorld(std::unique_ptr<World> world) { newWorld_ = std::move(world); }
 
-void Game::popWorld() {
-    popWorld_ = true;
-}
+void Game::popWorld() { popWorld_ = true; }
 
-void Game::stop() {
-    run_ = false;
-}
+void Game::stop() { run_ = false; }
 
-observing_ptr<World> Game::world() {
-    return currentWorld_;
-}
+observing_ptr<World> Game::world() { return currentWorld_; }
 
-std::unique_ptr<Window>& Game::window() {
-    return window_;
-}
+std::unique_ptr<Window>& Game::window() { return window_; }
 
 void Game::handleEvents() {
     Keyboard::reset();
@@ -122,8 +112,8 @@ void Game::handleEvents() {
             break;
         case sf::Event::TextEntered:
             // A code point the locale can't represent becomes a zero byte.
-            sf::Utf<32>::encodeAnsi(event.text.unicode, std::ostreambuf_iterator<char>(keystream), 0,
-                                    std::locale());
+            sf::Utf<32>::encodeAnsi(event.text.unicode, std::ostreambuf_iterator<char>(keystream),
+                                    0, std::locale());
             break;
         case sf::Event::KeyPressed:
             Keyboard::setKeyPressed(event.key.code);
@@ -155,10 +145,12 @@ void Game::handleEvents() {
             Mouse::setLeft();
             break;
         case sf::Event::JoystickButtonPressed:
-            Controllers::setButton(event.joystickButton.joystickId, event.joystickButton.button, true);
+            Controllers::setButton(event.joystickButton.joystickId, event.joystickButton.button,
+                                   true);
             break;
         case sf::Event::JoystickButtonReleased:
-            Controllers::setButton(event.joystickButton.joystickId, event.joystickButton.button, false);
+            Controllers::setButton(event.joystickButton.joystickId, event.joystickButton.button,
+                                   false);
             break;
         case sf::Event::JoystickMoved:
             Controllers::setAxis(event.joystickMove.joystickId, event.joystickMove.axis,

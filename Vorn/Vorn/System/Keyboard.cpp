@@ -78,9 +78,7 @@ bool Keyboard::shift() {
     return isKeyDown(sf::Keyboard::LShift) || isKeyDown(sf::Keyboard::RShift);
 }
 
-bool Keyboard::alt() {
-    return isKeyDown(sf::Keyboard::LAlt) || isKeyDown(sf::Keyboard::RAlt);
-}
+bool Keyboard::alt() { return isKeyDown(sf::Keyboard::LAlt) || isKeyDown(sf::Keyboard::RAlt); }
 
 std::function<bool()> Keyboard::KeyPress(sf::Keyboard::Key key) {
     return [key] { return isKeyPressed(key); };

@@ -6,7 +6,9 @@ namespace vorn {
 
 bool ListCheck::matches(const List& list) const {
     return std::equal(entries_.begin(), entries_.end(), list.begin(), list.end(),
-                      [](const Entity* left, const std::unique_ptr<Entity>& listed) { return left == listed.get(); });
+                      [](const Entity* left, const std::unique_ptr<Entity>& listed) {
+                          return left == listed.get();
+                      });
 }
 
 void ListCheck::appended(const Entity& entity) { entries_.push_back(&entity); }

@@ -79,25 +79,15 @@ void Mouse::releaseAll() {
     }
 }
 
-void Mouse::setEntered() {
-    stateChange_ = true;
-}
+void Mouse::setEntered() { stateChange_ = true; }
 
-void Mouse::setLeft() {
-    stateChange_ = true;
-}
+void Mouse::setLeft() { stateChange_ = true; }
 
-Vector<int> Mouse::getPos() {
-    return currentPos_;
-}
+Vector<int> Mouse::getPos() { return currentPos_; }
 
-Vector<int> Mouse::delta() {
-    return currentPos_ - lastPos_;
-}
+Vector<int> Mouse::delta() { return currentPos_ - lastPos_; }
 
-int Mouse::wheelDelta() {
-    return wheelDelta_;
-}
+int Mouse::wheelDelta() { return wheelDelta_; }
 
 Vector<double> Mouse::getRelPos(const Camera& camera) {
     // Undoes the camera's step of the drawing chain, which takes a world point p to
@@ -141,11 +131,13 @@ bool Mouse::isButtonDown() {
 }
 
 bool Mouse::isButtonPressed() {
-    return anyButton(buttonCount_, [](sf::Mouse::Button button) { return isButtonPressed(button); });
+    return anyButton(buttonCount_,
+                     [](sf::Mouse::Button button) { return isButtonPressed(button); });
 }
 
 bool Mouse::isButtonReleased() {
-    return anyButton(buttonCount_, [](sf::Mouse::Button button) { return isButtonReleased(button); });
+    return anyButton(buttonCount_,
+                     [](sf::Mouse::Button button) { return isButtonReleased(button); });
 }
 
 bool Mouse::isInEntity(const Entity& entity) {
@@ -155,7 +147,8 @@ bool Mouse::isInEntity(const Entity& entity) {
     const double left = pos.x + box.x;
     const double top = pos.y + box.y;
     // Strict on every side: a pointer exactly on an edge is outside.
-    return left < pointer.x && pointer.x < left + box.w && top < pointer.y && pointer.y < top + box.h;
+    return left < pointer.x && pointer.x < left + box.w && top < pointer.y &&
+           pointer.y < top + box.h;
 }
 
 void Mouse::setVisibility(bool visible) {

@@ -18,9 +18,7 @@ constexpr std::array<std::pair<int, const char*>, 3> stopSignals{
 std::atomic<int> caught{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-void record(int signal) {
-    caught.store(signal);
-}
+void record(int signal) { caught.store(signal); }
 
 } // namespace
 
@@ -39,9 +37,7 @@ void StopSignal::install() {
     }
 }
 
-int StopSignal::take() {
-    return caught.exchange(0);
-}
+int StopSignal::take() { return caught.exchange(0); }
 
 std::string StopSignal::name(int signal) {
     for (const auto& [number, name] : stopSignals) {

@@ -2,7 +2,8 @@
 
 namespace vorn {
 
-Transformable::Transformable(Vector<float> pos, float rotation, Vector<float> origin, Vector<float> scale)
+Transformable::Transformable(Vector<float> pos, float rotation, Vector<float> origin,
+                             Vector<float> scale)
     : transform_(pos, rotation, origin, scale) {}
 
 Vector<float> Transformable::getPos() const { return transform_.pos; }

@@ -16,12 +16,11 @@ struct Vector {
     constexpr Vector(T x_, T y_) : x(x_), y(y_) {}
 
     template <typename U>
-        requires std::is_arithmetic_v<U> && (!std::same_as<U, T>)
-    constexpr Vector(U x_, U y_) : x(static_cast<T>(x_)), y(static_cast<T>(y_)) {}
+    requires std::is_arithmetic_v<U> &&(!std::same_as<U, T>)constexpr Vector(U x_, U y_)
+        : x(static_cast<T>(x_)), y(static_cast<T>(y_)) {}
 
     template <typename U>
-        requires(!std::same_as<U, T>)
-    constexpr Vector(const Vector<U>& other)
+    requires(!std::same_as<U, T>) constexpr Vector(const Vector<U>& other)
         : x(static_cast<T>(other.x)), y(static_cast<T>(other.y)) {}
 
     template <typename U>
@@ -39,7 +38,7 @@ struct Vector {
     }
 
     template <typename S>
-        requires std::is_arithmetic_v<S>
+    requires std::is_arithmetic_v<S>
     constexpr Vector& operator/=(S s) {
         x = static_cast<T>(x / s);
         y = static_cast<T>(y / s);
@@ -91,19 +90,19 @@ constexpr auto operator-(const Vector<T>& a, const Vector<U>& b) {
 }
 
 template <typename T, typename S>
-    requires std::is_arithmetic_v<S>
+requires std::is_arithmetic_v<S>
 constexpr auto operator*(const Vector<T>& v, S s) {
     return Vector<decltype(v.x * s)>{v.x * s, v.y * s};
 }
 
 template <typename T, typename S>
-    requires std::is_arithmetic_v<S>
+requires std::is_arithmetic_v<S>
 constexpr auto operator*(S s, const Vector<T>& v) {
     return Vector<decltype(v.x * s)>{v.x * s, v.y * s};
 }
 
 template <typename T, typename S>
-    requires std::is_arithmetic_v<S>
+requires std::is_arithmetic_v<S>
 constexpr auto operator/(const Vector<T>& v, S s) {
     return Vector<decltype(v.x / s)>{v.x / s, v.y / s};
 }

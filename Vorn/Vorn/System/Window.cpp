@@ -28,9 +28,9 @@ Window::Window(Vector<unsigned int> size, std::string caption)
     settings.antialiasingLevel = 4;
     settings.majorVersion = 2;
     settings.minorVersion = 0;
-    renderWindow_.create(sf::VideoMode(size_.x, size_.y, sf::VideoMode::getDesktopMode().bitsPerPixel),
-                         sf::String(caption_, std::locale()), sf::Style::Titlebar | sf::Style::Close,
-                         settings);
+    renderWindow_.create(
+        sf::VideoMode(size_.x, size_.y, sf::VideoMode::getDesktopMode().bitsPerPixel),
+        sf::String(caption_, std::locale()), sf::Style::Titlebar | sf::Style::Close, settings);
     renderWindow_.setFramerateLimit(60);
     renderWindow_.setVerticalSyncEnabled(true);
     setBackgroundColor(0, 0, 0, 1);
@@ -46,22 +46,16 @@ Window::~Window() {
     }
 }
 
-Vector<unsigned int> Window::getSize() const {
-    return size_;
-}
+Vector<unsigned int> Window::getSize() const { return size_; }
 
-std::string Window::getCaption() const {
-    return caption_;
-}
+std::string Window::getCaption() const { return caption_; }
 
 void Window::flipDisplay() {
     renderWindow_.display();
     renderWindow_.clear(backgroundColor_);
 }
 
-sf::RenderWindow& Window::SFMLWindow() {
-    return renderWindow_;
-}
+sf::RenderWindow& Window::SFMLWindow() { return renderWindow_; }
 
 void Window::setSize(Vector<unsigned int> size) {
     renderWindow_.setSize({size.x, size.y});
@@ -75,9 +69,7 @@ void Window::setCaption(std::string caption) {
     }
 }
 
-void Window::setBackgroundColor(sf::Color color) {
-    backgroundColor_ = color;
-}
+void Window::setBackgroundColor(sf::Color color) { backgroundColor_ = color; }
 
 void Window::setBackgroundColor(float r, float g, float b, float a) {
     // Out-of-range fractions keep the low 8 bits of the truncated product.
@@ -89,8 +81,6 @@ void Window::setBackgroundColor(float r, float g, float b, float a) {
 
 void Window::setIcon(std::string) {}
 
-bool Window::pollEvent(sf::Event& event) {
-    return renderWindow_.pollEvent(event);
-}
+bool Window::pollEvent(sf::Event& event) { return renderWindow_.pollEvent(event); }
 
 } // namespace vorn

@@ -82,7 +82,9 @@ void World::adopt(std::unique_ptr<Entity> entity, bool keepsBox) {
     append(std::move(entity), keepsBox);
 }
 
-std::unique_ptr<Entity> World::releaseEntity(observing_ptr<Entity> entity) { return release(entity).first; }
+std::unique_ptr<Entity> World::releaseEntity(observing_ptr<Entity> entity) {
+    return release(entity).first;
+}
 
 std::pair<std::unique_ptr<Entity>, bool> World::release(observing_ptr<Entity> entity) {
     const auto same = [&entity](const std::unique_ptr<Entity>& owned) { return entity == owned; };
@@ -129,7 +131,9 @@ void World::layerChanged() { sortedFront_ = 0; }
 
 void World::removalMarked() { ++marks_; }
 
-bool World::ownsList(const std::vector<std::unique_ptr<Entity>>& list) const { return &list == &entities_; }
+bool World::ownsList(const std::vector<std::unique_ptr<Entity>>& list) const {
+    return &list == &entities_;
+}
 
 std::vector<observing_ptr<Entity>> World::touching(const Entity& self, const std::string& type) {
     const std::vector<BroadPhase::ProxyId> keys = broadPhase_.refresh(entities_);

@@ -4,28 +4,20 @@ namespace vorn {
 
 namespace {
 
-bool isPowerOfTen(std::size_t n)
-{
+bool isPowerOfTen(std::size_t n) {
     while (n >= 10 && n % 10 == 0)
         n /= 10;
     return n == 1;
 }
 
 // The first line of a message, which names it well enough beside a count.
-std::string headline(const std::string& message)
-{
-    return message.substr(0, message.find('\n'));
-}
+std::string headline(const std::string& message) { return message.substr(0, message.find('\n')); }
 
 } // namespace
 
-ErrorMessageBuffer::ErrorMessageBuffer(std::streambuf& target)
-    : target_(target)
-{
-}
+ErrorMessageBuffer::ErrorMessageBuffer(std::streambuf& target) : target_(target) {}
 
-ErrorMessageBuffer::~ErrorMessageBuffer()
-{
+ErrorMessageBuffer::~ErrorMessageBuffer() {
     const std::lock_guard lock(mutex_);
     for (const auto& [thread, text] : pending_) {
         if (!text.empty())
@@ -38,8 +30,7 @@ ErrorMessageBuffer::~ErrorMessageBuffer()
     target_.pubsync();
 }
 
-ErrorMessageBuffer::int_type ErrorMessageBuffer::overflow(int_type character)
-{
+ErrorMessageBuffer::int_type ErrorMessageBuffer::overflow(int_type character) {
     if (traits_type::eq_int_type(character, traits_type::eof()))
         return traits_type::not_eof(character);
     const char text = traits_type::to_char_type(character);
@@ -47,15 +38,13 @@ ErrorMessageBuffer::int_type ErrorMessageBuffer::overflow(int_type character)
     return character;
 }
 
-std::streamsize ErrorMessageBuffer::xsputn(const char* text, std::streamsize count)
-{
+std::streamsize ErrorMessageBuffer::xsputn(const char* text, std::streamsize count) {
     const std::lock_guard lock(mutex_);
     pending_[std::this_thread::get_id()].append(text, static_cast<std::size_t>(count));
     return count;
 }
 
-int ErrorMessageBuffer::sync()
-{
+int ErrorMessageBuffer::sync() {
     std::string message;
     const std::lock_guard lock(mutex_);
     const auto found = pending_.find(std::this_thread::get_id());
@@ -68,8 +57,7 @@ int ErrorMessageBuffer::sync()
     return target_.pubsync();
 }
 
-void ErrorMessageBuffer::say(const std::string& message)
-{
+void ErrorMessageBuffer::say(const std::string& message) {
     const auto found = said_.find(message);
     if (found == said_.end()) {
         if (said_.size() < maxRemembered)
@@ -85,13 +73,11 @@ void ErrorMessageBuffer::say(const std::string& message)
     }
 }
 
-void ErrorMessageBuffer::sayCount(const std::string& message, std::size_t times)
-{
+void ErrorMessageBuffer::sayCount(const std::string& message, std::size_t times) {
     write("(said " + std::to_string(times) + " times in all) " + headline(message) + "\n");
 }
 
-void ErrorMessageBuffer::write(const std::string& text)
-{
+void ErrorMessageBuffer::write(const std::string& text) {
     target_.sputn(text.data(), static_cast<std::streamsize>(text.size()));
 }
 

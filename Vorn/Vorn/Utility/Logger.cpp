@@ -16,17 +16,14 @@ int Logger_buf::sync() {
 // The stream base only stores the address of buf_ here; nothing is written through it before
 // buf_ is built.
 Logger::Logger(std::string fileName)
-    : std::ostream(&buf_),
-      fileName_(std::move(fileName)),
+    : std::ostream(&buf_), fileName_(std::move(fileName)),
       file_(fileName_, std::ios_base::out | std::ios_base::trunc),
       buf_([this](const std::string& message) { log(message); }) {
     timer_.start();
     *this << "Log file created" << std::endl;
 }
 
-Logger::~Logger() {
-    *this << "Closing log file" << std::endl;
-}
+Logger::~Logger() { *this << "Closing log file" << std::endl; }
 
 void Logger::log(const std::string& message) {
     file_ << '[' << timer_.getHumanTime() << "] " << message;

@@ -2,8 +2,7 @@
 
 #include <Vorn/Utility/SfmlErrorStream.hpp>
 
-Resources::Cache& Resources::resources()
-{
+Resources::Cache& Resources::resources() {
     // A local static is built the first time any file asks for a resource,
     // whatever order the files' statics are built in.
     // The cached music streams from threads of their own until the cache is

@@ -33,8 +33,7 @@ private:
 };
 
 template <typename T>
-T& Resources::get(const std::string& path)
-{
+T& Resources::get(const std::string& path) {
     Cache& cache = resources();
     if (const auto found = cache.find(path); found != cache.end())
         return boost::any_cast<T&>(found->second);

@@ -15,15 +15,10 @@ namespace {
 // so is destroyed after it.
 class Installation {
 public:
-    Installation()
-        : buffer_(*sf::err().rdbuf())
-        , previous_(sf::err().rdbuf(&buffer_))
-    {
-    }
+    Installation() : buffer_(*sf::err().rdbuf()), previous_(sf::err().rdbuf(&buffer_)) {}
 
     // Whoever put another buffer in front since then restores it themselves.
-    ~Installation()
-    {
+    ~Installation() {
         if (sf::err().rdbuf() == &buffer_)
             sf::err().rdbuf(previous_);
     }
@@ -38,10 +33,7 @@ private:
 
 } // namespace
 
-void SfmlErrorStream::guard()
-{
-    static Installation installation;
-}
+void SfmlErrorStream::guard() { static Installation installation; }
 
 namespace {
 

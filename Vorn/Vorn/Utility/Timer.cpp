@@ -38,13 +38,9 @@ void Timer::offset(std::chrono::milliseconds d) {
     }
 }
 
-bool Timer::isStarted() const {
-    return started_;
-}
+bool Timer::isStarted() const { return started_; }
 
-bool Timer::isPaused() const {
-    return paused_;
-}
+bool Timer::isPaused() const { return paused_; }
 
 std::chrono::nanoseconds Timer::getTime() const {
     if (!started_) {
@@ -66,8 +62,6 @@ std::string Timer::getHumanTime() const {
     return text.str();
 }
 
-void Timer::delay(std::chrono::nanoseconds d) {
-    std::this_thread::sleep_for(d);
-}
+void Timer::delay(std::chrono::nanoseconds d) { std::this_thread::sleep_for(d); }
 
 } // namespace vorn

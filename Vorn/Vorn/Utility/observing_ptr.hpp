@@ -17,11 +17,11 @@ public:
     constexpr observing_ptr(T& object) noexcept : ptr_(&object) {}
 
     template <typename U, typename D>
-        requires std::convertible_to<U*, T*>
-    observing_ptr(const std::unique_ptr<U, D>& owner) noexcept : ptr_(owner.get()) {}
+    requires std::convertible_to<U*, T*> observing_ptr(const std::unique_ptr<U, D>& owner)
+    noexcept : ptr_(owner.get()) {}
 
     template <typename U>
-        requires std::convertible_to<U*, T*>
+    requires std::convertible_to<U*, T*>
     constexpr observing_ptr(const observing_ptr<U>& other) noexcept : ptr_(other.get()) {}
 
     constexpr T* get() const noexcept { return ptr_; }
@@ -33,7 +33,8 @@ public:
     friend constexpr bool operator==(const observing_ptr&, const observing_ptr&) noexcept = default;
 
     template <typename D>
-    friend bool operator==(const observing_ptr& observer, const std::unique_ptr<T, D>& owner) noexcept {
+    friend bool operator==(const observing_ptr& observer,
+                           const std::unique_ptr<T, D>& owner) noexcept {
         return observer.ptr_ == owner.get();
     }
 

@@ -44,7 +44,9 @@ int channelDiff(sf::Color a, sf::Color b) {
 
 sf::Color over(sf::Color top, sf::Color below) {
     const double a = top.a / 255.0;
-    auto mix = [a](sf::Uint8 t, sf::Uint8 u) { return sf::Uint8(std::lround(t * a + u * (1 - a))); };
+    auto mix = [a](sf::Uint8 t, sf::Uint8 u) {
+        return sf::Uint8(std::lround(t * a + u * (1 - a)));
+    };
     return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), 255};
 }
 
@@ -56,15 +58,13 @@ sf::IntRect clip(sf::IntRect area, sf::Vector2u size) {
     return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
-}  // namespace
+} // namespace
 
 Picture::Picture(const std::string& path) : image_(loadImage(path)) {}
 
 Picture::Picture(sf::Image image) : image_(std::move(image)) {}
 
-sf::Vector2u Picture::size() const {
-    return image_.getSize();
-}
+sf::Vector2u Picture::size() const { return image_.getSize(); }
 
 void Picture::save(const std::string& path) const {
     if (!image_.saveToFile(path)) {
@@ -76,7 +76,8 @@ Picture Picture::compose(const std::string& base, const std::vector<Layer>& laye
     sf::Image result = base.find(':') != std::string::npos ? canvas(base) : loadImage(base);
     for (const Layer& layer : layers) {
         if (layer.scale < 1) {
-            throw std::invalid_argument("layer scale " + std::to_string(layer.scale) + " of " + layer.path);
+            throw std::invalid_argument("layer scale " + std::to_string(layer.scale) + " of " +
+                                        layer.path);
         }
         const sf::Image picture = loadImage(layer.path);
         const sf::Vector2u size = picture.getSize();
@@ -89,16 +90,19 @@ Picture Picture::compose(const std::string& base, const std::vector<Layer>& laye
                 }
                 const sf::Color below = result.getPixel(unsigned(x), unsigned(y));
                 if (layer.unknown) {
-                    result.setPixel(unsigned(x), unsigned(y), sf::Color(below.r, below.g, below.b, 0));
+                    result.setPixel(unsigned(x), unsigned(y),
+                                    sf::Color(below.r, below.g, below.b, 0));
                     continue;
                 }
-                const sf::Color top = picture.getPixel(px / unsigned(layer.scale), py / unsigned(layer.scale));
+                const sf::Color top =
+                    picture.getPixel(px / unsigned(layer.scale), py / unsigned(layer.scale));
                 if (top.a == 255) {
                     result.setPixel(unsigned(x), unsigned(y), top);
                 } else if (top.a > 0) {
                     // Translucent over a pixel nobody knows stays unknown.
                     result.setPixel(unsigned(x), unsigned(y),
-                                    below.a == 255 ? over(top, below) : sf::Color(top.r, top.g, top.b, 0));
+                                    below.a == 255 ? over(top, below)
+                                                   : sf::Color(top.r, top.g, top.b, 0));
                 }
             }
         }
@@ -153,7 +157,8 @@ Shift Picture::verticalShift(const Picture& later, sf::IntRect area, int maxShif
         }
         // Shifts that leave less than half of the area overlapping say nothing.
         const long full = long((box.width + 1) / 2) * box.height;
-        return count == 0 || count * 2 < full ? std::numeric_limits<double>::infinity() : sum / double(count);
+        return count == 0 || count * 2 < full ? std::numeric_limits<double>::infinity()
+                                              : sum / double(count);
     };
     Shift result;
     result.unshifted = meanDiff(0);
@@ -194,4 +199,4 @@ BrightArea Picture::steadyBright(const Picture& other, sf::IntRect area) const {
     return result;
 }
 
-}  // namespace e2e
+} // namespace e2e

@@ -26,20 +26,20 @@ struct Layer {
 };
 
 struct Similarity {
-    double fraction = 0;  // share of the compared pixels within the tolerance
-    double meanDiff = 0;  // mean of the largest channel difference per pixel
-    long compared = 0;    // pixels that the expected picture knows
+    double fraction = 0; // share of the compared pixels within the tolerance
+    double meanDiff = 0; // mean of the largest channel difference per pixel
+    long compared = 0;   // pixels that the expected picture knows
 };
 
 struct Shift {
-    int dy = 0;            // rows by which the second shot's content moved down
-    double best = 0;       // mean difference at that shift
-    double unshifted = 0;  // mean difference with no shift
+    int dy = 0;           // rows by which the second shot's content moved down
+    double best = 0;      // mean difference at that shift
+    double unshifted = 0; // mean difference with no shift
 };
 
 struct BrightArea {
     long count = 0;
-    sf::IntRect bounds;  // empty when count is 0
+    sf::IntRect bounds; // empty when count is 0
 };
 
 class Picture {
@@ -68,4 +68,4 @@ private:
     sf::Image image_;
 };
 
-}  // namespace e2e
+} // namespace e2e

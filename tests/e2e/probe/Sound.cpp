@@ -62,11 +62,12 @@ Format parseHeader(const std::vector<char>& bytes, const std::string& path) {
             format.layout.frameBytes = le16(bytes, at + 20);
             format.bits = le16(bytes, at + 22);
             if (tag == 0xFFFE && size >= 40) {
-                tag = le16(bytes, at + 32);  // first bytes of the sub-format GUID
+                tag = le16(bytes, at + 32); // first bytes of the sub-format GUID
             }
             format.isFloat = tag == 3;
             if ((tag != 1 && tag != 3) || format.layout.channels == 0 || format.layout.rate == 0) {
-                throw std::runtime_error(path + ": unsupported WAV format tag " + std::to_string(tag));
+                throw std::runtime_error(path + ": unsupported WAV format tag " +
+                                         std::to_string(tag));
             }
             haveFormat = true;
         } else if (id == "data") {
@@ -136,9 +137,10 @@ double decibels(double rms) {
     return rms > 0 ? 20 * std::log10(rms) : -std::numeric_limits<double>::infinity();
 }
 
-}  // namespace
+} // namespace
 
-Sound::Sound(std::vector<float> samples, unsigned rate) : samples_(std::move(samples)), rate_(rate) {}
+Sound::Sound(std::vector<float> samples, unsigned rate)
+    : samples_(std::move(samples)), rate_(rate) {}
 
 WaveLayout Sound::layout(const std::string& capturePath) {
     return parseHeader(readFile(capturePath), capturePath).layout;
@@ -150,14 +152,17 @@ Sound Sound::fromCapture(const std::string& path) {
     const WaveLayout& layout = format.layout;
     const unsigned sampleBytes = format.bits / 8;
     if (sampleBytes == 0 || layout.frameBytes != sampleBytes * layout.channels) {
-        throw std::runtime_error(path + ": inconsistent frame size " + std::to_string(layout.frameBytes));
+        throw std::runtime_error(path + ": inconsistent frame size " +
+                                 std::to_string(layout.frameBytes));
     }
     const std::size_t frames = (bytes.size() - layout.dataOffset) / layout.frameBytes;
     std::vector<float> mono(frames);
     for (std::size_t frame = 0; frame < frames; ++frame) {
         float sum = 0;
         for (unsigned channel = 0; channel < layout.channels; ++channel) {
-            sum += sampleAt(bytes, layout.dataOffset + frame * layout.frameBytes + channel * sampleBytes, format);
+            sum += sampleAt(bytes,
+                            layout.dataOffset + frame * layout.frameBytes + channel * sampleBytes,
+                            format);
         }
         mono[frame] = sum / float(layout.channels);
     }
@@ -194,13 +199,9 @@ Sound Sound::fromAsset(const std::string& path, unsigned rate) {
     return Sound(std::move(resampled), rate);
 }
 
-unsigned Sound::rate() const {
-    return rate_;
-}
+unsigned Sound::rate() const { return rate_; }
 
-double Sound::seconds() const {
-    return double(samples_.size()) / rate_;
-}
+double Sound::seconds() const { return double(samples_.size()) / rate_; }
 
 std::size_t Sound::index(double seconds) const {
     return std::min(samples_.size(), std::size_t(std::max(0.0, seconds) * rate_));
@@ -210,7 +211,8 @@ Loudness Sound::loudness(double from, double to, double window) const {
     if (window <= 0) {
         throw std::invalid_argument("window " + std::to_string(window) + " s must be positive");
     }
-    Loudness result{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), from};
+    Loudness result{std::numeric_limits<double>::infinity(),
+                    -std::numeric_limits<double>::infinity(), from};
     const std::size_t length = std::max<std::size_t>(1, std::size_t(window * rate_));
     for (std::size_t start = index(from); start + length <= index(to); start += length) {
         double energy = 0;
@@ -227,10 +229,11 @@ Loudness Sound::loudness(double from, double to, double window) const {
     return result;
 }
 
-std::vector<Match> Sound::correlate(const Sound& part, double partFrom, double partSeconds, double from,
-                                    double to) const {
+std::vector<Match> Sound::correlate(const Sound& part, double partFrom, double partSeconds,
+                                    double from, double to) const {
     const std::size_t partStart = part.index(partFrom);
-    const std::size_t partEnd = std::min(part.samples_.size(), partStart + std::size_t(partSeconds * part.rate_));
+    const std::size_t partEnd =
+        std::min(part.samples_.size(), partStart + std::size_t(partSeconds * part.rate_));
     const std::size_t m = partEnd > partStart ? partEnd - partStart : 0;
     const std::size_t begin = index(from);
     const std::size_t end = std::min(samples_.size(), index(to) + m);
@@ -289,8 +292,8 @@ Match Sound::find(const Sound& part, double partFrom, double partSeconds, double
     return best;
 }
 
-std::vector<Match> Sound::onsets(const Sound& part, double partSeconds, double from, double to, double threshold,
-                                 double separation) const {
+std::vector<Match> Sound::onsets(const Sound& part, double partSeconds, double from, double to,
+                                 double threshold, double separation) const {
     std::vector<Match> candidates = correlate(part, 0, partSeconds, from, to);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Match& a, const Match& b) { return a.ncc > b.ncc; });
@@ -310,4 +313,4 @@ std::vector<Match> Sound::onsets(const Sound& part, double partSeconds, double f
     return kept;
 }
 
-}  // namespace e2e
+} // namespace e2e

@@ -15,13 +15,13 @@ struct WaveLayout {
     unsigned rate = 0;
     unsigned channels = 0;
     unsigned frameBytes = 0;
-    std::size_t dataOffset = 0;  // where the samples start in the file
+    std::size_t dataOffset = 0; // where the samples start in the file
 };
 
 struct Loudness {
     double minDb = 0;
     double maxDb = 0;
-    double minAt = 0;  // start, in seconds, of the quietest window
+    double minAt = 0; // start, in seconds, of the quietest window
 };
 
 struct Match {
@@ -54,15 +54,15 @@ public:
     // Every start of `part` (its first `partSeconds`) within [from, to] that
     // correlates at least `threshold`, the strongest of any closer than
     // `separation` seconds, in order of time.
-    std::vector<Match> onsets(const Sound& part, double partSeconds, double from, double to, double threshold,
-                              double separation) const;
+    std::vector<Match> onsets(const Sound& part, double partSeconds, double from, double to,
+                              double threshold, double separation) const;
 
 private:
     Sound(std::vector<float> samples, unsigned rate);
 
     // The match at every start within [from, to].
-    std::vector<Match> correlate(const Sound& part, double partFrom, double partSeconds, double from,
-                                 double to) const;
+    std::vector<Match> correlate(const Sound& part, double partFrom, double partSeconds,
+                                 double from, double to) const;
 
     std::size_t index(double seconds) const;
 
@@ -70,4 +70,4 @@ private:
     unsigned rate_;
 };
 
-}  // namespace e2e
+} // namespace e2e

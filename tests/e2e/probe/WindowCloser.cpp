@@ -27,7 +27,7 @@ int recordError(Display*, XErrorEvent* error) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 void WindowCloser::close(unsigned long window) {
     const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
@@ -49,7 +49,8 @@ void WindowCloser::close(unsigned long window) {
         takesDelete = takesDelete || protocols.get()[i] == deleteAtom;
     }
     if (!takesDelete) {
-        throw std::runtime_error("window " + std::to_string(window) + " does not take WM_DELETE_WINDOW");
+        throw std::runtime_error("window " + std::to_string(window) +
+                                 " does not take WM_DELETE_WINDOW");
     }
 
     XEvent event{};
@@ -62,9 +63,9 @@ void WindowCloser::close(unsigned long window) {
     XSendEvent(display.get(), window, False, NoEventMask, &event);
     XSync(display.get(), False);
     if (lastError != 0) {
-        throw std::runtime_error("X error " + std::to_string(lastError) + " sending WM_DELETE_WINDOW to window " +
-                                 std::to_string(window));
+        throw std::runtime_error("X error " + std::to_string(lastError) +
+                                 " sending WM_DELETE_WINDOW to window " + std::to_string(window));
     }
 }
 
-}  // namespace e2e
+} // namespace e2e

@@ -15,4 +15,4 @@ public:
     static void close(unsigned long window);
 };
 
-}  // namespace e2e
+} // namespace e2e

@@ -45,8 +45,8 @@ public:
     double real(std::size_t i) const { return std::stod(values_.at(i)); }
     void expect(std::size_t n, const std::string& command) const {
         if (values_.size() != n) {
-            throw std::invalid_argument(command + " takes " + std::to_string(n) + " arguments, not " +
-                                        std::to_string(values_.size()));
+            throw std::invalid_argument(command + " takes " + std::to_string(n) +
+                                        " arguments, not " + std::to_string(values_.size()));
         }
     }
 
@@ -55,7 +55,8 @@ private:
 };
 
 sf::IntRect rectAt(const Args& args, std::size_t first) {
-    return {args.integer(first), args.integer(first + 1), args.integer(first + 2), args.integer(first + 3)};
+    return {args.integer(first), args.integer(first + 1), args.integer(first + 2),
+            args.integer(first + 3)};
 }
 
 int run(const std::string& command, const Args& args) {
@@ -70,7 +71,8 @@ int run(const std::string& command, const Args& args) {
         }
         std::vector<Layer> layers;
         for (std::size_t i = 2; i < args.count(); i += 4) {
-            Layer layer{args.text(i), args.integer(i + 1), args.integer(i + 2), args.integer(i + 3), false};
+            Layer layer{args.text(i), args.integer(i + 1), args.integer(i + 2), args.integer(i + 3),
+                        false};
             if (!layer.path.empty() && layer.path[0] == '?') {
                 layer.unknown = true;
                 layer.path.erase(0, 1);
@@ -86,14 +88,18 @@ int run(const std::string& command, const Args& args) {
                   << "\ncompared=" << result.compared << "\n";
     } else if (command == "shift") {
         args.expect(7, command);
-        const Shift result = Picture(args.text(0)).verticalShift(Picture(args.text(1)), rectAt(args, 2),
-                                                                 args.integer(6));
-        std::cout << "dy=" << result.dy << "\nbest=" << result.best << "\nunshifted=" << result.unshifted << "\n";
+        const Shift result =
+            Picture(args.text(0))
+                .verticalShift(Picture(args.text(1)), rectAt(args, 2), args.integer(6));
+        std::cout << "dy=" << result.dy << "\nbest=" << result.best
+                  << "\nunshifted=" << result.unshifted << "\n";
     } else if (command == "steady-bright") {
         args.expect(6, command);
-        const BrightArea result = Picture(args.text(0)).steadyBright(Picture(args.text(1)), rectAt(args, 2));
-        std::cout << "count=" << result.count << "\nleft=" << result.bounds.left << "\ntop=" << result.bounds.top
-                  << "\nwidth=" << result.bounds.width << "\nheight=" << result.bounds.height << "\n";
+        const BrightArea result =
+            Picture(args.text(0)).steadyBright(Picture(args.text(1)), rectAt(args, 2));
+        std::cout << "count=" << result.count << "\nleft=" << result.bounds.left
+                  << "\ntop=" << result.bounds.top << "\nwidth=" << result.bounds.width
+                  << "\nheight=" << result.bounds.height << "\n";
     } else if (command == "garbage") {
         args.expect(3, command);
         std::mt19937 random(static_cast<std::uint32_t>(std::stoul(args.text(2))));
@@ -108,28 +114,31 @@ int run(const std::string& command, const Args& args) {
         args.expect(1, command);
         const WaveLayout layout = Sound::layout(args.text(0));
         std::cout << "rate=" << layout.rate << "\nchannels=" << layout.channels
-                  << "\nframe_bytes=" << layout.frameBytes << "\ndata_offset=" << layout.dataOffset << "\n";
+                  << "\nframe_bytes=" << layout.frameBytes << "\ndata_offset=" << layout.dataOffset
+                  << "\n";
     } else if (command == "loudness") {
         args.expect(4, command);
         const Loudness result =
             Sound::fromCapture(args.text(0)).loudness(args.real(1), args.real(2), args.real(3));
-        std::cout << "min_db=" << result.minDb << "\nmin_at=" << result.minAt << "\nmax_db=" << result.maxDb
-                  << "\n";
+        std::cout << "min_db=" << result.minDb << "\nmin_at=" << result.minAt
+                  << "\nmax_db=" << result.maxDb << "\n";
     } else if (command == "find") {
         if (args.count() != 6 && args.count() != 7) {
-            throw std::invalid_argument("find takes 6 or 7 arguments, not " + std::to_string(args.count()));
+            throw std::invalid_argument("find takes 6 or 7 arguments, not " +
+                                        std::to_string(args.count()));
         }
         const Sound capture = Sound::fromCapture(args.text(0));
         const Sound asset = Sound::fromAsset(args.text(1), capture.rate());
-        const Match match = capture.find(asset, args.real(2), args.real(3), args.real(4), args.real(5),
-                                         args.count() == 7 ? args.real(6) : 0.0);
+        const Match match = capture.find(asset, args.real(2), args.real(3), args.real(4),
+                                         args.real(5), args.count() == 7 ? args.real(6) : 0.0);
         std::cout << "ncc=" << match.ncc << "\nat=" << match.at << "\ngain=" << match.gain << "\n";
     } else if (command == "onsets") {
         args.expect(6, command);
         const Sound capture = Sound::fromCapture(args.text(0));
         const Sound asset = Sound::fromAsset(args.text(1), capture.rate());
         std::cout << "onsets=";
-        for (const Match& onset : capture.onsets(asset, args.real(2), args.real(3), args.real(4), args.real(5), 0.1)) {
+        for (const Match& onset :
+             capture.onsets(asset, args.real(2), args.real(3), args.real(4), args.real(5), 0.1)) {
             std::cout << onset.at << " ";
         }
         std::cout << "\n";
@@ -142,7 +151,9 @@ int run(const std::string& command, const Args& args) {
         const double seconds = args.real(2);
         const Sound sound = Sound::fromAsset(args.text(0), 44100);
         // Half a sample more, so that rounding cannot leave the one window out.
-        std::cout << "db=" << sound.loudness(from, from + seconds + 0.5 / sound.rate(), seconds).maxDb << "\n";
+        std::cout << "db="
+                  << sound.loudness(from, from + seconds + 0.5 / sound.rate(), seconds).maxDb
+                  << "\n";
     } else if (command == "close") {
         args.expect(1, command);
         WindowCloser::close(std::stoul(args.text(0), nullptr, 0));
@@ -153,7 +164,7 @@ int run(const std::string& command, const Args& args) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -6,8 +6,7 @@
 
 #include <iostream>
 
-int main()
-{
+int main() {
     vorn::Timer timer;
     timer.start();
     const vorn::Vector<int> size = vorn::Vector<int>(3, 4) + vorn::Vector<int>(1, 1);
