@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -154,6 +158,23 @@ TEST_F(ImageTest, MissingSpriteSheetNeverStopsTheGame) {
     vorn::Game::makeWorld<MissingSheetWorld>();
     vorn::Game::run();
     EXPECT_EQ(MissingSheetWorld::frames, 3u);
+}
+
+// A FIFO where the picture should be is never opened: the open would wait for a writer.
+TEST_F(ImageTest, PictureThatIsAFifoIsLeftEmptyAtOnce) {
+    const std::string path = testing_support::mediaPath("fifo.png");
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+
+    const auto start = std::chrono::steady_clock::now();
+    ::testing::internal::CaptureStderr();
+    const testing_support::FifoLatecomer latecomer(path);
+    const vorn::Image image(path);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{0, 0}));
+    EXPECT_EQ(errors, "Not loading \"" + path + "\": it is a FIFO, not a regular file\n");
 }
 
 TEST_F(ImageTest, MissingPictureIsEmptyAndALaterLoadTriesAgain) {

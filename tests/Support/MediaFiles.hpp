@@ -6,15 +6,52 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Image.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testing_support {
+
+// While it lives, a writer that opens the FIFO at path after three seconds, writes nothing and
+// closes it, unless dismissed first: a loader that wrongly opens the FIFO for reading then ends
+// with an empty file instead of waiting for ever.
+class FifoLatecomer {
+public:
+    explicit FifoLatecomer(std::string path)
+        : path_(std::move(path)), writer_([this] {
+              const auto rescue = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+              while (!dismissed_ && std::chrono::steady_clock::now() < rescue) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+              if (!dismissed_) {
+                  const int writer = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+                  if (writer >= 0) {
+                      close(writer);
+                  }
+              }
+          }) {}
+    FifoLatecomer(const FifoLatecomer&) = delete;
+    FifoLatecomer& operator=(const FifoLatecomer&) = delete;
+    ~FifoLatecomer() {
+        dismissed_ = true;
+        writer_.join();
+    }
+
+private:
+    std::string path_;
+    std::atomic<bool> dismissed_ = false;
+    std::thread writer_;
+};
 
 inline std::string mediaPath(const std::string& name) {
     std::filesystem::create_directories("test-media");

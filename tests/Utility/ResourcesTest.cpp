@@ -138,28 +138,14 @@ TYPED_TEST(ResourcesKindTest, WhatIsNotARegularFileIsReportedAndLeftEmptyAtOnce)
         const std::string path = mediaPath(this->name(std::string("irregular-") + c.kind));
         std::filesystem::remove_all(path);
         c.make(path);
-        // Were the FIFO opened for reading, the open would wait for a writer: this one comes
-        // after three seconds, unless the load has ended by then, and writes nothing.
-        std::atomic<bool> ended = false;
-        std::thread latecomer([&path, &ended] {
-            const auto rescue = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (!ended && std::chrono::steady_clock::now() < rescue) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            if (!ended) {
-                const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0) {
-                    close(writer);
-                }
-            }
-        });
         const auto start = std::chrono::steady_clock::now();
         ::testing::internal::CaptureStderr();
-        auto& object = Resources::get<typename TypeParam::Type>(path);
+        auto& object = *[&path] {
+            const testing_support::FifoLatecomer latecomer(path);
+            return &Resources::get<typename TypeParam::Type>(path);
+        }();
         const std::string errors = ::testing::internal::GetCapturedStderr();
         const auto took = std::chrono::steady_clock::now() - start;
-        ended = true;
-        latecomer.join();
 
         EXPECT_LT(took, std::chrono::seconds(1));
         EXPECT_FALSE(TypeParam::holdsFile(object));

@@ -4,6 +4,7 @@
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
+#include <Vorn/Utility/LoadableFile.hpp>
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -130,7 +131,7 @@ void Image::load(std::string path) {
         return;
     }
     texture_ = std::make_shared<sf::Texture>();
-    const bool loaded = texture_->loadFromFile(path);
+    const bool loaded = LoadableFile::admits(path) && texture_->loadFromFile(path);
     // A fresh sprite shows its whole picture; one that already shows a real clip keeps it. A
     // clip left empty by an earlier failed load is no choice of the caller's, so a retry
     // that succeeds shows the whole picture too.
