@@ -13,13 +13,8 @@ xev -geometry 120x120+0+0 -name "Other window" -event keyboard -event focus >"$r
 xev_pid=$!
 start_game
 wait_window
-read -r button_w button_h < <(picture_size "$QUILLMERE_ASSETS/graphics/mainmenu_playbutton_inactive.png")
-expected_title "$run_dir/expected-title.png" inactive
-pointer_to 50 50
-wait_for_screen title "$run_dir/expected-title.png" 0 0 800 600 0.97
-pointer_to $((button_x + button_w / 2)) $((button_y + button_h / 2))
-click 1
-wait_for_change game "$run_dir/expected-title.png" 0.5
+wait_for_title
+start_playing
 pointer_to 1000 700
 other=$(xdotool search --onlyvisible --name '^Other window$' | head -n1)
 [ -n "$other" ] || fail "the other window did not appear"

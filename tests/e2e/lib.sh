@@ -371,3 +371,24 @@ expected_title() {
 finish() {
     echo "Screenshots, audio and log of this run: $run_dir"
 }
+
+# Waits for the title screen as the asset files draw it, with the pointer away from Play; sets
+# button_w and button_h, the size of the Play button.
+wait_for_title() {
+    read -r button_w button_h < <(picture_size "$QUILLMERE_ASSETS/graphics/mainmenu_playbutton_inactive.png")
+    expected_title "$run_dir/expected-title.png" inactive
+    pointer_to 50 50
+    wait_for_screen title "$run_dir/expected-title.png" 0 0 800 600 0.97
+}
+
+# Points at Play (after wait_for_title).
+point_at_play() {
+    pointer_to $((button_x + button_w / 2)) $((button_y + button_h / 2))
+}
+
+# Clicks Play (after wait_for_title) and waits until the title screen is gone.
+start_playing() {
+    point_at_play
+    click 1
+    wait_for_change game "$run_dir/expected-title.png" 0.5
+}

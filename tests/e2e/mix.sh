@@ -29,11 +29,8 @@ link_assets
 start_game
 wait_window
 check_title_and_size
-read -r button_w button_h < <(picture_size "$QUILLMERE_ASSETS/graphics/mainmenu_playbutton_inactive.png")
-expected_title "$run_dir/expected-title.png" inactive
-pointer_to 50 50
-wait_for_screen title "$run_dir/expected-title.png" 0 0 800 600 0.97
-pointer_to $((button_x + button_w / 2)) $((button_y + button_h / 2))
+wait_for_title
+point_at_play
 calibrate_audio_clock
 start_time=$(audio_at)
 click 1

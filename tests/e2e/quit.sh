@@ -13,16 +13,11 @@ link_assets
 start_game
 wait_window
 check_title_and_size
-read -r button_w button_h < <(picture_size "$QUILLMERE_ASSETS/graphics/mainmenu_playbutton_inactive.png")
-expected_title "$run_dir/expected-title.png" inactive
-pointer_to 50 50
-wait_for_screen title "$run_dir/expected-title.png" 0 0 800 600 0.97
+wait_for_title
 
 worlds=1
 if [ "$where" = game ]; then
-    pointer_to $((button_x + button_w / 2)) $((button_y + button_h / 2))
-    click 1
-    wait_for_change game "$run_dir/expected-title.png" 0.5
+    start_playing
     # A moment of play, so that quitting meets a running game: thrust, turn and fire.
     key_down Up
     key_down Left
