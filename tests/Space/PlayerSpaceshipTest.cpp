@@ -397,7 +397,6 @@ TEST_F(PlayerSpaceshipTest, EOverAGreenPlanetHealsOneUpToFull) {
 // the other window, and the focus loss must stop the engine in its place.
 TEST_F(PlayerSpaceshipTest, UpLetGoInAnotherWindowStopsTheEngine) {
     ship->setPos({500.0f, 500.0f});
-    const testing_support::FocusLock focus;
     testing_support::OtherWindow other;
     testing_support::refocus();
     testing_support::sendKey("Up", true);

@@ -12,15 +12,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -195,28 +190,6 @@ inline void refocus(unsigned long window = gameWindowId()) {
     XSync(x.get(), False);
     XSetInputFocus(x.get(), window, RevertToNone, CurrentTime);
 }
-
-// The keyboard focus is one for the whole display, and tests of other executables may run at
-// the same time on it: a test that hands the focus around holds this lock, kept in a file
-// named after the display, for as long as it needs its window to keep the focus.
-class FocusLock {
-public:
-    FocusLock() {
-        const char* const display = std::getenv("DISPLAY");
-        const std::string path =
-            "/tmp/quillmere-test-focus" + std::string(display ? display : "") + ".lock";
-        file_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (file_ < 0 || flock(file_, LOCK_EX) != 0) {
-            throw std::runtime_error("cannot lock " + path);
-        }
-    }
-    FocusLock(const FocusLock&) = delete;
-    FocusLock& operator=(const FocusLock&) = delete;
-    ~FocusLock() { close(file_); }
-
-private:
-    int file_ = -1;
-};
 
 // Another application's window on the same display, mapped for as long as this lives: taking
 // the keyboard focus gives the game window a real focus loss, and keys sent here never reach

@@ -328,7 +328,6 @@ TEST(GameEvents, CloseButtonEndsTheLoopAfterTheFrame) {
 
 TEST(GameEvents, GainingTheFocusDrawsAnExtraFrameBeforeTheUpdate) {
     openWindow();
-    const testing_support::FocusLock focus;
     // Window creation brings focus events of its own; let them pass first.
     constexpr int focusFrame = 10;
     int extraDrawsBefore = 0;
@@ -358,7 +357,6 @@ TEST(GameEvents, GainingTheFocusDrawsAnExtraFrameBeforeTheUpdate) {
 // loss, and a key pressed after coming back is pressed again.
 TEST(GameEvents, LosingTheFocusReleasesWhatIsHeldOnce) {
     openWindow();
-    const testing_support::FocusLock focus;
     testing_support::OtherWindow other;
     enum class Stage { Hold, Away, MouseUp, Back, Done };
     Stage stage = Stage::Hold;
