@@ -135,9 +135,10 @@ void Image::load(std::string path) {
     // A fresh sprite shows its whole picture; one that already shows a real clip keeps it. A
     // clip left empty by an earlier failed load is no choice of the caller's, so a retry
     // that succeeds shows the whole picture too.
-    const bool noClipYet = sprite_.getTextureRect() == sf::IntRect();
-    sprite_.setTexture(*texture_, noClipYet);
-    rememberClipSize();
+    if (clip_ == sf::IntRect()) {
+        const sf::Vector2u size = texture_->getSize();
+        showClip(sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y)));
+    }
     pixels_ = std::make_shared<sf::Image>(texture_->copyToImage());
     loaded_ = loaded;
 }
@@ -162,17 +163,27 @@ void Image::draw(const Transform& parent, const Camera& camera) {
     if (window && culling_ && farOffScreen(window->SFMLWindow(), placement_, clipSize_)) {
         return;
     }
-    apply(placement_, sprite_);
+    sf::Sprite shown = sprite();
+    apply(placement_, shown);
     if (window) {
         sf::RenderWindow& target = window->SFMLWindow();
-        if ((!culling_ || mayShowOn(target, sprite_)) && !SpriteBatch::add(target, sprite_)) {
-            target.draw(sprite_);
+        if ((!culling_ || mayShowOn(target, shown)) && !SpriteBatch::add(target, shown)) {
+            target.draw(shown);
         }
     }
 }
 
-void Image::rememberClipSize() {
-    const sf::IntRect clip = sprite_.getTextureRect();
+sf::Sprite Image::sprite() const {
+    sf::Sprite shown;
+    if (texture_) {
+        shown.setTexture(*texture_);
+    }
+    shown.setTextureRect(clip_);
+    return shown;
+}
+
+void Image::showClip(sf::IntRect clip) {
+    clip_ = clip;
     clipSize_ = {static_cast<float>(std::abs(clip.width)),
                  static_cast<float>(std::abs(clip.height))};
 }
@@ -213,15 +224,13 @@ void Image::setClipByIndex(Vector<unsigned int> frameSize, std::uint32_t index,
 }
 
 void Image::setClip(Rect<unsigned int> rect) {
-    sprite_.setTextureRect(sf::IntRect(static_cast<int>(rect.x), static_cast<int>(rect.y),
-                                       static_cast<int>(rect.w), static_cast<int>(rect.h)));
-    rememberClipSize();
+    showClip(sf::IntRect(static_cast<int>(rect.x), static_cast<int>(rect.y),
+                         static_cast<int>(rect.w), static_cast<int>(rect.h)));
 }
 
 Rect<unsigned int> Image::getClip() const {
-    const sf::IntRect rect = sprite_.getTextureRect();
-    return {static_cast<unsigned int>(rect.left), static_cast<unsigned int>(rect.top),
-            static_cast<unsigned int>(rect.width), static_cast<unsigned int>(rect.height)};
+    return {static_cast<unsigned int>(clip_.left), static_cast<unsigned int>(clip_.top),
+            static_cast<unsigned int>(clip_.width), static_cast<unsigned int>(clip_.height)};
 }
 
 Vector<unsigned int> Image::getTextureSize() const {
@@ -243,7 +252,6 @@ void Image::makeUnique() {
     }
     pixels_ = std::make_shared<sf::Image>(*pixels_);
     texture_ = std::make_shared<sf::Texture>(*texture_);
-    sprite_.setTexture(*texture_, false);
 }
 
 sf::Color Image::getPixel(Vector<unsigned int> pos) const {

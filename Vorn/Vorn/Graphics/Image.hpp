@@ -9,6 +9,7 @@
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
@@ -73,18 +74,21 @@ private:
     void checkPixel(Vector<unsigned> pos, const char* operation) const;
     void uploadPixels();
 
-    void rememberClipSize();
+    // Shows `clip` of the picture from now on.
+    void showClip(sf::IntRect clip);
+    // The sprite that shows the clip of the picture, made afresh for each draw that may light a
+    // pixel: an image keeps only the clip and the placement, so that the many far off the screen
+    // are small and a draw that finds one there reads and writes only a few bytes.
+    sf::Sprite sprite() const;
 
     static bool culling_;
 
     bool loaded_ = false;
-    // Where the last draw placed the image on the window. The sprite holds the picture and the
-    // clip only: it takes the placement just before it is handed to SFML, so that a draw that
-    // finds the picture far off the screen writes no more than these few bytes.
+    // Where the last draw placed the image on the window.
     Placement placement_{{0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, {0.0f, 0.0f}};
-    // The size of the sprite's clip, kept beside the placement for the same reason.
+    // The rectangle of the picture shown, and its size.
+    sf::IntRect clip_;
     Vector<float> clipSize_;
-    sf::Sprite sprite_;
     std::shared_ptr<sf::Image> pixels_;
     std::shared_ptr<sf::Texture> texture_;
 };
