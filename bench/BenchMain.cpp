@@ -171,6 +171,13 @@ void printFigures(const MedianCollector& medians) {
                     "scenes: %.3f)\n",
                     *slope);
     }
+    const auto listCheck = medians.find("BM_ListCheck/entities:100000");
+    const auto listWalk = medians.find("BM_ListWalk/entities:100000");
+    if (listCheck && listWalk) {
+        std::printf("(the check of the world's list against a walk of its entities at 100,000: "
+                    "%.3f ms against %.3f ms)\n",
+                    listCheck->seconds * 1e3, listWalk->seconds * 1e3);
+    }
     printFigure("engine_vs_bare", engine && bare ? std::optional(*engine / *bare) : std::nullopt);
     printFigure("offscreen_10k_extra_ms",
                 inView && with10k ? std::optional((*with10k - *inView) * 10000.0 / 9900.0)

@@ -1,14 +1,17 @@
 // The engine's operations that run many times a frame, each on its own: the collision query,
-// the world's update walk, the event walk, a log entry and a cached resource lookup.
+// the world's update walk, the check of its list, the event walk, a log entry and a cached
+// resource lookup.
 #include "BenchSupport.hpp"
 
 #include <Vorn/Graphics/Image.hpp>
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/EventHandler.hpp>
 #include <Vorn/System/Game.hpp>
+#include <Vorn/System/ListCheck.hpp>
 #include <Vorn/System/World.hpp>
 #include <Vorn/Utility/Resources.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -72,6 +75,39 @@ void BM_WorldUpdate(benchmark::State& state) {
     world.update();
     for (auto _ : state) {
         world.update();
+    }
+}
+
+// A list of `entities` entities, each with an image of its own, as bullets are.
+std::vector<std::unique_ptr<vorn::Entity>> listOf(std::int64_t entities) {
+    std::vector<std::unique_ptr<vorn::Entity>> list;
+    for (std::int64_t i = 0; i < entities; ++i) {
+        list.push_back(std::make_unique<vorn::Entity>(vorn::Vector<float>(0.0f, 0.0f)));
+        list.back()->makeGraphic<vorn::Image>();
+    }
+    return list;
+}
+
+// What the world does each frame to learn that its list is as it left it: a comparison of
+// pointers with its own copy of them.
+void BM_ListCheck(benchmark::State& state) {
+    const auto list = listOf(state.range(0));
+    vorn::ListCheck check;
+    check.reordered(list, 0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(check.matches(list));
+    }
+}
+
+// What the world would do each frame without that copy: read every entity to find that the
+// layers are still in order and that no entity is marked for removal.
+void BM_ListWalk(benchmark::State& state) {
+    const auto list = listOf(state.range(0));
+    const auto byLayer = [](const auto& a, const auto& b) { return a->getLayer() < b->getLayer(); };
+    const auto marked = [](const auto& entity) { return entity->isRemoved(); };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::is_sorted(list.begin(), list.end(), byLayer));
+        benchmark::DoNotOptimize(std::any_of(list.begin(), list.end(), marked));
     }
 }
 
@@ -154,6 +190,8 @@ BENCHMARK(BM_DrawOffScreen)
     ->Arg(100000)
     ->Repetitions(3)
     ->UseRealTime();
+BENCHMARK(BM_ListCheck)->ArgName("entities")->Arg(100000)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_ListWalk)->ArgName("entities")->Arg(100000)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_Propagate)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_LogEntry)->Repetitions(3)->UseRealTime()->MinTime(0.1);
 BENCHMARK(BM_ResourcesGet)->Repetitions(3)->UseRealTime();
