@@ -161,22 +161,20 @@ void BM_ResourcesGet(benchmark::State& state) {
     }
 }
 
+// Both collision queries run among the same numbers of bullets.
+void amongBullets(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("bullets")
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Repetitions(3)
+        ->UseRealTime();
+}
+
 } // namespace
 
-BENCHMARK(BM_CollideOtherTypes)
-    ->ArgName("bullets")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Repetitions(3)
-    ->UseRealTime();
-BENCHMARK(BM_CollideOwnType)
-    ->ArgName("bullets")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Repetitions(3)
-    ->UseRealTime();
+BENCHMARK(BM_CollideOtherTypes)->Apply(amongBullets);
+BENCHMARK(BM_CollideOwnType)->Apply(amongBullets);
 BENCHMARK(BM_WorldUpdate)
     ->ArgName("entities")
     ->Arg(1000)
