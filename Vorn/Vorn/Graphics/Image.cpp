@@ -137,7 +137,7 @@ void Image::load(std::string path) {
     // that succeeds shows the whole picture too.
     if (clip_ == sf::IntRect()) {
         const sf::Vector2u size = texture_->getSize();
-        showClip(sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y)));
+        clip_ = sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
     }
     pixels_ = std::make_shared<sf::Image>(texture_->copyToImage());
     loaded_ = loaded;
@@ -149,8 +149,9 @@ Vector<float> Image::getSize() const {
     // The sprite's own bounds, a rectangle of the clip's size at the origin, as placed.
     sf::Transformable placed;
     apply(placement_, placed);
+    const Vector<float> clip = clipSize();
     const sf::FloatRect bounds =
-        placed.getTransform().transformRect(sf::FloatRect(0.0f, 0.0f, clipSize_.x, clipSize_.y));
+        placed.getTransform().transformRect(sf::FloatRect(0.0f, 0.0f, clip.x, clip.y));
     return {bounds.width, bounds.height};
 }
 
@@ -160,7 +161,7 @@ void Image::draw(const Transform& parent, const Camera& camera) {
     // The placement is taken even when nothing is drawn: the size reports the last one.
     placement_ = place(this, parent.pos, parent.rotation, camera);
     const auto& window = Game::window();
-    if (window && culling_ && farOffScreen(window->SFMLWindow(), placement_, clipSize_)) {
+    if (window && culling_ && farOffScreen(window->SFMLWindow(), placement_, clipSize())) {
         return;
     }
     sf::Sprite shown = sprite();
@@ -182,10 +183,8 @@ sf::Sprite Image::sprite() const {
     return shown;
 }
 
-void Image::showClip(sf::IntRect clip) {
-    clip_ = clip;
-    clipSize_ = {static_cast<float>(std::abs(clip.width)),
-                 static_cast<float>(std::abs(clip.height))};
+Vector<float> Image::clipSize() const {
+    return {static_cast<float>(std::abs(clip_.width)), static_cast<float>(std::abs(clip_.height))};
 }
 
 void Image::setClipByIndex(Vector<unsigned int> frameSize, std::uint32_t index,
@@ -224,8 +223,8 @@ void Image::setClipByIndex(Vector<unsigned int> frameSize, std::uint32_t index,
 }
 
 void Image::setClip(Rect<unsigned int> rect) {
-    showClip(sf::IntRect(static_cast<int>(rect.x), static_cast<int>(rect.y),
-                         static_cast<int>(rect.w), static_cast<int>(rect.h)));
+    clip_ = sf::IntRect(static_cast<int>(rect.x), static_cast<int>(rect.y),
+                        static_cast<int>(rect.w), static_cast<int>(rect.h));
 }
 
 Rect<unsigned int> Image::getClip() const {

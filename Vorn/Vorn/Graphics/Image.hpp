@@ -74,8 +74,8 @@ private:
     void checkPixel(Vector<unsigned> pos, const char* operation) const;
     void uploadPixels();
 
-    // Shows `clip` of the picture from now on.
-    void showClip(sf::IntRect clip);
+    // The size of the clip, whichever way a negative side flips it.
+    Vector<float> clipSize() const;
     // The sprite that shows the clip of the picture, made afresh for each draw that may light a
     // pixel: an image keeps only the clip and the placement, so that the many far off the screen
     // are small and a draw that finds one there reads and writes only a few bytes.
@@ -86,9 +86,8 @@ private:
     bool loaded_ = false;
     // Where the last draw placed the image on the window.
     Placement placement_{{0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, {0.0f, 0.0f}};
-    // The rectangle of the picture shown, and its size.
+    // The rectangle of the picture shown.
     sf::IntRect clip_;
-    Vector<float> clipSize_;
     std::shared_ptr<sf::Image> pixels_;
     std::shared_ptr<sf::Texture> texture_;
 };
