@@ -15,6 +15,9 @@ public:
     // and answers from that ever after. Without a device it says so once on
     // the standard error stream.
     static bool available();
+
+    // The volume SFML gives a new sound or stream, which silent ones report.
+    static constexpr float fullVolume = 100.0f;
 };
 
 } // namespace vorn

@@ -9,13 +9,6 @@
 
 namespace vorn {
 
-namespace {
-
-// What SFML gives a new stream.
-constexpr float fullVolume = 100.0f;
-
-} // namespace
-
 Music::Music() {
     if (AudioDevice::available())
         music_ = std::make_shared<sf::Music>();
@@ -63,7 +56,7 @@ bool Music::isLoaded() const { return loaded_; }
 
 bool Music::getLoop() const { return music_ && music_->getLoop(); }
 
-float Music::getVolume() const { return music_ ? music_->getVolume() : fullVolume; }
+float Music::getVolume() const { return music_ ? music_->getVolume() : AudioDevice::fullVolume; }
 
 sf::SoundSource::Status Music::getStatus() const {
     return music_ ? music_->getStatus() : sf::SoundSource::Stopped;

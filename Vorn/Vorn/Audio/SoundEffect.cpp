@@ -22,9 +22,6 @@ namespace vorn {
 
 namespace {
 
-// What SFML gives a new voice.
-constexpr float fullVolume = 100.0f;
-
 // Samples decoded at a time.
 constexpr std::uint64_t block = 1 << 16;
 
@@ -131,7 +128,9 @@ bool SoundEffect::isLoaded() const { return loaded_; }
 
 bool SoundEffect::getLoop() const { return sound_ && sound_->getLoop(); }
 
-float SoundEffect::getVolume() const { return sound_ ? sound_->getVolume() : fullVolume; }
+float SoundEffect::getVolume() const {
+    return sound_ ? sound_->getVolume() : AudioDevice::fullVolume;
+}
 
 sf::SoundSource::Status SoundEffect::getStatus() const {
     return sound_ ? sound_->getStatus() : sf::SoundSource::Stopped;
