@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace testing_support {
 struct Journal {
     std::vector<std::string> lines;
 
-    void write(std::string line) { lines.push_back(std::move(line)); }
+    void write(std::string_view line) { lines.emplace_back(line); }
     long count(const std::string& line) const {
         return std::count(lines.begin(), lines.end(), line);
     }

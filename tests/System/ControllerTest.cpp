@@ -79,7 +79,7 @@ protected:
     Controller pad{freeSlot()};
 };
 
-TEST(ControllersRegistry, IsEmptyBeforeInitializeAndIgnoresEventsThen) {
+TEST(ControllersRegistryInNewProcess, IsEmptyBeforeInitializeAndIgnoresEventsThen) {
     EXPECT_EQ(controllersAtStart, 0u);
     if (!Controllers::getAllControllers().empty()) {
         GTEST_SKIP() << "another test of this process filled the registry already";

@@ -43,14 +43,15 @@ Lines messagesFrom(std::size_t first) {
     return first < all.size() ? Lines(all.begin() + static_cast<long>(first), all.end()) : Lines{};
 }
 
-// Tests that look at the whole log or the first window need a process of their own, as ctest
-// gives each case; run together in one process they would see earlier tests' traces.
+// Tests that look at the whole log, the first window or an empty stack of worlds need a process
+// of their own: run together in one process they would see earlier tests' traces. Their suites
+// end in InNewProcess, which the test registration runs one process a case.
 #define REQUIRE_FRESH_PROCESS()                                                                    \
     if (vorn::Game::window()) {                                                                    \
         GTEST_SKIP() << "needs a process in which no earlier test opened the window";              \
     }
 
-TEST(GameLoop, RunWithNoWorldLogsAndReturns) {
+TEST(GameLoopInNewProcess, RunWithNoWorldLogsAndReturns) {
     REQUIRE_FRESH_PROCESS();
     vorn::Game::run();
     EXPECT_EQ(logMessages(), (Lines{"Log file created", "Entering game loop", "No game world",
@@ -105,7 +106,8 @@ TEST(GameLoop, OnlyTheLastOfTwoPendingWorldsIsPushed) {
                      "second makeWorld returned", "A:draw", "C:added", "C:update", "C:draw"}));
 }
 
-TEST(GameLoop, PoppedWorldIsDrawnThenDestroyedAndAnEmptyStackEndsTheLoop) {
+TEST(GameLoopInNewProcess, PoppedWorldIsDrawnThenDestroyedAndAnEmptyStackEndsTheLoop) {
+    REQUIRE_FRESH_PROCESS();
     openWindow();
     const std::size_t logStart = logMessages().size();
     auto journal = newJournal();
@@ -208,7 +210,7 @@ TEST(GameLoop, LoopCanRunAgainAfterItEnded) {
     EXPECT_EQ(journal->frames(), (Lines{"A:added", "A:update", "A:draw", "A:update", "A:draw"}));
 }
 
-TEST(GameInitialize, SecondCallKeepsTheFirstWindowAndFrameRate) {
+TEST(GameInitializeInNewProcess, SecondCallKeepsTheFirstWindowAndFrameRate) {
     REQUIRE_FRESH_PROCESS();
     const std::size_t logStart = logMessages().size();
     EXPECT_TRUE(vorn::Controllers::getAllControllers().empty());
@@ -524,7 +526,7 @@ struct ExitCase {
     Lines childLog;
 };
 
-TEST(GameExit, StaticsAreDestroyedInReverseAndTheLogClosesLast) {
+TEST(GameExitInNewProcess, StaticsAreDestroyedInReverseAndTheLogClosesLast) {
     REQUIRE_FRESH_PROCESS();
     const std::vector<ExitCase> cases{
         {"loop ran",
@@ -553,7 +555,7 @@ TEST(GameExit, StaticsAreDestroyedInReverseAndTheLogClosesLast) {
 // A stop signal ends the loop after the frame in which it came, as the close button does, and
 // the program then exits normally with its log closed. A signal ignored from the start, as
 // under nohup, stays ignored: that loop runs on to its frame limit.
-TEST(GameExit, StopSignalsEndTheLoopAndTheLogCloses) {
+TEST(GameExitInNewProcess, StopSignalsEndTheLoopAndTheLogCloses) {
     REQUIRE_FRESH_PROCESS();
     struct Case {
         int signal;
@@ -592,7 +594,7 @@ TEST(GameExit, StopSignalsEndTheLoopAndTheLogCloses) {
 
 // Without a display the window is not opened (SFML would end the program): the facade says so
 // on the standard error and in the log, and reports the failure.
-TEST(GameInitialize, WithoutADisplayItSaysWhichWasTriedAndFails) {
+TEST(GameInitializeInNewProcess, WithoutADisplayItSaysWhichWasTriedAndFails) {
     REQUIRE_FRESH_PROCESS();
     const std::vector<std::pair<const char*, std::string>> displays{
         {nullptr, "DISPLAY unset"}, {":4711", "DISPLAY=:4711"}, {"", "DISPLAY="}};

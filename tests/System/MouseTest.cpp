@@ -88,7 +88,7 @@ std::array<ButtonState, sf::Mouse::ButtonCount> snapshot() {
     return states;
 }
 
-TEST(MouseWithoutWindow, SettingTheVisibilityDoesNothing) {
+TEST(MouseWithoutWindowInNewProcess, SettingTheVisibilityDoesNothing) {
     if (vorn::Game::window()) {
         GTEST_SKIP() << "the window is already open in this process";
     }
