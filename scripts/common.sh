@@ -2,21 +2,26 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# What building and playing the game needs.
 packages=(
     g++ cmake make pkg-config
-    libsfml-dev libopenal-dev libvorbis-dev libboost-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    libx11-dev xvfb xauth xdotool x11-utils imagemagick
+    libsfml-dev libopenal-dev libvorbis-dev libboost-dev libx11-dev
     fonts-dejavu-core
 )
-# What the checks need beyond building and playing: the second compiler and Debian's
-# packaging tools and validators (scripts/test and scripts/package ask for them).
-check_packages=(
-    clang dpkg-dev lintian desktop-file-utils appstream
+# What playing without a display needs: a virtual one, and the tools that press Play on it and
+# take screenshots.
+headless_packages=(xvfb xauth xdotool imagemagick)
+# What the tests and benchmarks need beyond that: GoogleTest, Google Benchmark, the X tools that
+# the end-to-end runs drive and measure the game with, and the second compiler.
+test_packages=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    "${headless_packages[@]}" x11-utils clang
 )
+# What making and checking the Debian package needs.
+package_packages=(dpkg-dev lintian desktop-file-utils appstream)
 
-# ensure_packages [MORE...]: installs whatever of the project's Debian packages, and of MORE,
-# is missing; says nothing when all are there.
+# ensure_packages [MORE...]: installs whatever of the packages that building the game needs, and
+# of MORE, is missing; says nothing when all are there.
 ensure_packages() {
     local missing=()
     local package
@@ -55,6 +60,16 @@ configure_and_build() {
         return 1
     fi
     rm -f "$log"
+}
+
+# The optimised build (g++, Release) in build-release, with every target configured: CI proves
+# it compiles without warnings (scripts/check-builds), the Debian package is made from it
+# (scripts/package) and the benchmarks run in it (scripts/bench), so it is built once for all
+# three. Takes the targets to build, as configure_and_build does after its --.
+build_release() {
+    configure_and_build "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DQUILLMERE_SANITIZE=OFF -DQUILLMERE_BENCHMARKS=ON \
+        -DBUILD_TESTING=ON -- "$@"
 }
 
 xvfb_pid=
