@@ -155,7 +155,7 @@ TEST_F(FrameListTest, LoopingAnimationChangesFrameOnTheFirstDrawPastItsDuration)
 
         clock.advance(1ms);
         frames.refresh();
-        EXPECT_NE(shownFrame(frames), before) << "a due frame did not advance";
+        EXPECT_EQ(shownFrame(frames), before == 2 ? 5u : 2u) << "a due frame did not advance";
         if (before == 5) {
             ++wraps;
         }
