@@ -7,6 +7,7 @@
 #include "Space/Universe.hpp"
 
 #include "Support/GameFrames.hpp"
+#include "Support/ManualClock.hpp"
 #include "Support/MediaFiles.hpp"
 #include "Support/Scene.hpp"
 
@@ -26,7 +27,6 @@
 #include <numbers>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -213,6 +213,7 @@ TEST_F(CullingTest, APictureWhoseClipGrowsIntoTheWindowIsDrawn) {
 
 // An animation far outside the window keeps stepping through its frames.
 TEST_F(CullingTest, AnAnimationOffTheScreenKeepsRunning) {
+    testing_support::ManualClock clock;
     const std::string path =
         testing_support::writePicture("culling-sheet.png", 20, 4, [](unsigned x, unsigned) {
             return sf::Color(static_cast<sf::Uint8>(x * 10), 0, 0);
@@ -227,7 +228,7 @@ TEST_F(CullingTest, AnAnimationOffTheScreenKeepsRunning) {
     world.update();
     world.draw();
     const unsigned first = frames->getClip().x;
-    std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    clock.advance(std::chrono::milliseconds{20});
     world.draw();
     EXPECT_NE(frames->getClip().x, first);
     testing_support::clearWindow();

@@ -4,8 +4,8 @@
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
-#include <Vorn/Utility/Timer.hpp>
 
+#include "Support/ManualClock.hpp"
 #include "Support/MediaFiles.hpp"
 #include "Support/Scene.hpp"
 
@@ -15,7 +15,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -58,47 +57,12 @@ const vorn::Image& sheet() {
     return image;
 }
 
-// Long enough past a 1 ms frame that the next refresh is sure to advance one frame.
-void passFrame() { std::this_thread::sleep_for(3ms); }
-
-// Bounds on the frame list's own timer, which a test cannot read: `lower` is started just
-// after every moment at which the frame list may have restarted its timer, `upper` just before.
-class TimerBounds {
-public:
-    struct Step {
-        bool advanced;
-        std::chrono::nanoseconds atLeast;
-        std::chrono::nanoseconds atMost;
-    };
-
-    void start(FrameList& frames) {
-        upper_.start();
-        frames.start();
-        lower_.start();
-    }
-
-    Step refresh(FrameList& frames) {
-        vorn::Timer candidate;
-        candidate.start();
-        const unsigned before = shownFrame(frames);
-        const std::chrono::nanoseconds atLeast = lower_.getTime();
-        frames.refresh();
-        const std::chrono::nanoseconds atMost = upper_.getTime();
-        const bool advanced = shownFrame(frames) != before;
-        if (advanced) {
-            upper_ = candidate;
-            lower_.start();
-        }
-        return {advanced, atLeast, atMost};
-    }
-
-private:
-    vorn::Timer upper_;
-    vorn::Timer lower_;
-};
+// Past a 1 ms frame, so that the next refresh advances one frame.
+void passFrame(testing_support::ManualClock& clock) { clock.advance(2ms); }
 
 class FrameListTest : public ::testing::Test {
 protected:
+    testing_support::ManualClock clock;
     FrameList frames{sheet(), frameSize, spacing};
     int calls = 0;
     std::function<void()> countCalls = [this] { ++calls; };
@@ -106,7 +70,7 @@ protected:
     std::vector<unsigned> stepAndRecord(int steps) {
         std::vector<unsigned> shown;
         for (int i = 0; i < steps; ++i) {
-            passFrame();
+            passFrame(clock);
             frames.refresh();
             shown.push_back(shownFrame(frames));
         }
@@ -179,30 +143,25 @@ TEST_F(FrameListTest, LoopingAnimationChangesFrameOnTheFirstDrawPastItsDuration)
     frames.select("blink", true, countCalls);
     frames.refresh();
     ASSERT_EQ(shownFrame(frames), 2u);
-    TimerBounds bounds;
-    bounds.start(frames);
+    frames.start();
 
-    int advances = 0;
     int wraps = 0;
-    vorn::Timer deadline;
-    deadline.start();
-    while (advances < 5 && deadline.getTime() < 10s) {
-        std::this_thread::sleep_for(16ms);
+    for (int advance = 1; advance <= 5; ++advance) {
+        SCOPED_TRACE("advance " + std::to_string(advance));
         const unsigned before = shownFrame(frames);
-        const TimerBounds::Step step = bounds.refresh(frames);
-        if (step.advanced) {
-            ++advances;
-            EXPECT_GT(step.atMost, 100ms) << "advanced before the frame was due";
-            if (before == 5) {
-                ++wraps;
-            }
-        } else {
-            EXPECT_LE(step.atLeast, 100ms) << "a due frame did not advance";
+        clock.advance(100ms);
+        frames.refresh();
+        EXPECT_EQ(shownFrame(frames), before) << "advanced before the frame was due";
+
+        clock.advance(1ms);
+        frames.refresh();
+        EXPECT_EQ(shownFrame(frames), before == 2 ? 5u : 2u) << "a due frame did not advance";
+        if (before == 5) {
+            ++wraps;
         }
         EXPECT_EQ(calls, wraps) << "the callback fires when the last frame gives way to the first";
     }
-    EXPECT_EQ(advances, 5);
-    EXPECT_GE(wraps, 2);
+    EXPECT_EQ(wraps, 2);
     EXPECT_TRUE(frames.getSelected());
 }
 
@@ -262,7 +221,7 @@ TEST_F(FrameListTest, LongPauseBetweenDrawsAdvancesOneFrame) {
     frames.add("run", {1, 2, 3, 4}, 1ms);
     frames.select("run", true);
     frames.start();
-    std::this_thread::sleep_for(30ms);
+    clock.advance(30ms);
     frames.refresh();
     EXPECT_EQ(shownFrame(frames), 2u);
 }
@@ -283,30 +242,24 @@ TEST_F(FrameListTest, AnimationSelectedWhileTheTimerRunsPlaysOnAtOnce) {
 
     // The time run since the last change counts towards the new animation's first frame.
     frames.select("second", true);
-    passFrame();
+    passFrame(clock);
     frames.refresh();
     EXPECT_EQ(shownFrame(frames), 7u);
 }
 
 TEST_F(FrameListTest, PauseHoldsTheFrameAndResumeNeedsASelection) {
     frames.add("run", {1, 2}, 40ms);
-    vorn::Timer upper;
-    upper.start();
     frames.start();
     frames.pause();
-    // The frame list's timer froze at no more than this.
-    const std::chrono::nanoseconds frozenAtMost = upper.getTime();
 
     frames.resume(); // nothing selected: stays paused
     frames.select("run", true);
-    std::this_thread::sleep_for(100ms);
+    clock.advance(100ms);
     frames.refresh();
-    if (frozenAtMost < 40ms) {
-        EXPECT_EQ(shownFrame(frames), 1u);
-    }
+    EXPECT_EQ(shownFrame(frames), 1u);
 
     frames.resume();
-    std::this_thread::sleep_for(100ms);
+    clock.advance(100ms);
     frames.refresh();
     EXPECT_EQ(shownFrame(frames), 2u);
 }
@@ -519,6 +472,7 @@ protected:
 
     void SetUp() override { testing_support::clearWindow(); }
 
+    testing_support::ManualClock clock;
     const vorn::Camera camera{};
     const vorn::Transform parent{};
 };
@@ -529,7 +483,7 @@ TEST_F(FrameListDrawTest, DrawingAdvancesAndShowsTheFrameAtItsPlace) {
     frames.add("run", {5, 6}, 1ms);
     frames.select("run", true);
     frames.start();
-    passFrame();
+    passFrame(clock);
     frames.draw(parent, camera);
 
     const sf::Image shot = testing_support::captureWindow();
@@ -552,13 +506,13 @@ TEST_F(FrameListDrawTest, HiddenFrameListHoldsItsFrameAndThenAdvancesOne) {
 
     frames->setVisible(false);
     for (int i = 0; i < 5; ++i) {
-        passFrame();
+        passFrame(clock);
         ship.draw(camera);
     }
     EXPECT_EQ(shownFrame(*frames), 1u);
 
     frames->setVisible(true);
-    passFrame();
+    passFrame(clock);
     ship.draw(camera);
     EXPECT_EQ(shownFrame(*frames), 2u);
 }
@@ -583,7 +537,7 @@ TEST_F(FrameListDrawTest, SheetThatFailedToLoadDrawsNothing) {
         frames.select("run", false, [] {});
         frames.start();
         for (int i = 0; i < 5; ++i) {
-            passFrame();
+            passFrame(clock);
             frames.draw(parent, camera);
         }
         frames.setImage(*image, frameSize, spacing, {5, 5, 0, 0});

@@ -5,6 +5,7 @@
 
 #include "Support/GameFrames.hpp"
 #include "Support/InputState.hpp"
+#include "Support/ManualClock.hpp"
 #include "Support/SpaceWorld.hpp"
 
 #include <Vorn/System/World.hpp>
@@ -36,6 +37,7 @@ protected:
         world = enterWorld<vorn::World>();
     }
 
+    testing_support::ManualClock clock;
     vorn::observing_ptr<vorn::World> world;
 };
 
@@ -103,13 +105,13 @@ TEST_F(EnemyTest, TurnsToANewRandomHeadingOnlyAfterMoreThanFiveSeconds) {
         const auto enemy = world->makeEntity<Enemy>();
         step();
         const float heading = enemy->getRotation();
-        enemy->getTurnTimer().offset(4900ms);
+        clock.advance(5s);
         step();
         EXPECT_EQ(enemy->getRotation(), heading);
 
-        enemy->getTurnTimer().offset(200ms);
+        clock.advance(1ms);
         step();
-        EXPECT_LT(enemy->getTurnTimer().getTime(), 1s);
+        EXPECT_EQ(enemy->getTurnTimer().getTime(), 0ns) << "the five seconds start over";
         headings.insert(enemy->getRotation());
         const float r = enemy->getRotation();
         EXPECT_NEAR(enemy->getDirection().x, std::sin(r * degrees), 1e-4);
@@ -170,6 +172,7 @@ protected:
         step();
     }
 
+    testing_support::ManualClock clock;
     vorn::observing_ptr<Universe> universe;
     vorn::observing_ptr<PlayerSpaceship> player;
     Enemy* enemy = nullptr;
@@ -201,11 +204,7 @@ TEST_F(EnemyInUniverseTest, FiresAtThePlayerWithinRangeAtMostEveryHalfSecond) {
         frameAt(c.distance, c.sinceLastShot);
         EXPECT_EQ(enemyBullets().size(), c.fires ? 1u : 0u);
         // A shot starts the half second over; no shot leaves the clock running on.
-        if (c.fires) {
-            EXPECT_LT(enemy->getFireTimer().getTime(), 450ms);
-        } else {
-            EXPECT_GE(enemy->getFireTimer().getTime(), c.sinceLastShot);
-        }
+        EXPECT_EQ(enemy->getFireTimer().getTime(), c.fires ? 0ms : c.sinceLastShot);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "Support/GameFrames.hpp"
 #include "Support/InputState.hpp"
+#include "Support/ManualClock.hpp"
 #include "Support/SpaceWorld.hpp"
 
 #include <Vorn/Graphics/Image.hpp>
@@ -77,14 +78,14 @@ protected:
         return false;
     }
 
-    // Runs one frame and measures how long it took.
-    std::chrono::milliseconds timedStep() {
-        const auto before = std::chrono::steady_clock::now();
+    // Runs one frame and returns how far the game's clock moved during it.
+    std::chrono::nanoseconds timedStep() {
+        const auto before = clock.now();
         step();
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - before);
+        return clock.now() - before;
     }
 
+    testing_support::ManualClock clock;
     vorn::observing_ptr<vorn::World> world;
 };
 
@@ -115,7 +116,7 @@ TEST_F(HittableTest, EachOverlappingEntityOfTheHitTypeCostsOneHealthAndPausesThe
         EXPECT_EQ(target->getHealth(), 5 - c.hits);
         EXPECT_EQ(target->getBlinkCount(), 6 * c.hits);
         EXPECT_EQ(target->getBlinkTimer().isStarted(), c.hits > 0);
-        EXPECT_GE(took, 50ms * c.hits);
+        EXPECT_EQ(took, 50ms * c.hits);
         // The bullets that hit are gone, the others fly on.
         EXPECT_EQ(static_cast<int>(entitiesOf<Bullet>(*world).size()),
                   static_cast<int>(c.bulletTypes.size()) - c.hits);
@@ -203,21 +204,18 @@ TEST_F(HittableTest, AHitBlinksTheFirstGraphicSixTimesAndLeavesItVisible) {
     ASSERT_TRUE(picture->isVisible());
 
     for (int toggle = 1; toggle <= 6; ++toggle) {
-        // Not yet 50 ms since the last step: nothing changes.
-        target->getBlinkTimer().start();
+        // 50 ms since the hit or the last toggle is not yet more than 50: nothing changes.
+        clock.advance(50ms);
         step();
         EXPECT_EQ(target->getBlinkCount(), 7 - toggle);
         EXPECT_EQ(picture->isVisible(), toggle % 2 == 1);
 
         // More than 50 ms: one toggle, and the clock starts over.
-        target->getBlinkTimer().offset(51ms);
-        const auto stepStart = std::chrono::steady_clock::now();
+        clock.advance(1ms);
         step();
-        const auto stepTime = std::chrono::steady_clock::now() - stepStart;
         EXPECT_EQ(target->getBlinkCount(), 6 - toggle);
         EXPECT_EQ(picture->isVisible(), toggle % 2 == 0);
-        // Restarted during the step, so it has run no longer than the step itself.
-        EXPECT_LE(target->getBlinkTimer().getTime(), stepTime);
+        EXPECT_EQ(target->getBlinkTimer().getTime(), 0ns);
     }
     EXPECT_TRUE(target->getBlinkTimer().isStarted());
     step();

@@ -6,6 +6,7 @@
 
 #include "Support/GameFrames.hpp"
 #include "Support/InputState.hpp"
+#include "Support/ManualClock.hpp"
 #include "Support/SpaceWorld.hpp"
 
 #include <Vorn/System/Controller.hpp>
@@ -73,6 +74,7 @@ protected:
         return ship->getPos() - before;
     }
 
+    testing_support::ManualClock clock;
     vorn::observing_ptr<vorn::World> world;
     vorn::observing_ptr<PlayerSpaceship> ship;
 };
@@ -98,6 +100,7 @@ TEST_F(PlayerSpaceshipTest, IsBuiltCentredOnItsPositionAboveTheOtherEntities) {
     // A new ship shows "idle", whose single frame of 1 ms has run out by the first drawing.
     const auto fresh = world->makeEntity<PlayerSpaceship>();
     EXPECT_EQ(selectedAnimation(*fresh), "idle");
+    clock.advance(2ms);
     step();
     step();
     EXPECT_EQ(selectedAnimation(*fresh), "(none)");

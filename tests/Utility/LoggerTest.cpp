@@ -1,9 +1,9 @@
 // The log: one entry per flush, each stamped with the time since the log was made, every entry
 // on the disk as soon as it is written, and the closing entry last.
 #include "Support/LogFile.hpp"
+#include "Support/ManualClock.hpp"
 
 #include <Vorn/Utility/Logger.hpp>
-#include <Vorn/Utility/Timer.hpp>
 
 #include <gtest/gtest.h>
 
@@ -69,13 +69,13 @@ TEST(Logger, OneFlushMakesOneEntryWhateverItHolds) {
 }
 
 TEST(Logger, StampsCountFromTheLogsCreation) {
+    testing_support::ManualClock clock;
     vorn::Logger log(path);
-    vorn::Timer::delay(std::chrono::milliseconds(1100));
+    clock.advance(std::chrono::milliseconds(1100));
     log << "later" << std::endl;
     const auto entries = logEntries(path);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_TRUE(std::regex_match(entries[1].stamp, std::regex(R"(0:0:1\.\d+)")))
-        << entries[1].stamp;
+    EXPECT_EQ(entries[1].stamp, "0:0:1.1");
 }
 
 TEST(Logger, ClosingEntryComesLastAndTakesUnflushedText) {

@@ -1,6 +1,9 @@
 // The stopwatch: its states, the frozen value while paused, shifting by an offset, the 32-bit
-// count of whole units and the human-readable time.
+// count of whole units and the human-readable time, and the clock it reads: the monotonic one,
+// or a test's manual clock while that exists.
 #include <Vorn/Utility/Timer.hpp>
+
+#include "Support/ManualClock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +15,20 @@ namespace {
 
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
+using testing_support::ManualClock;
 using vorn::Timer;
 
-// A paused timer that holds less than a millisecond, so offsets set its whole milliseconds exactly.
-Timer pausedNearZero() {
-    Timer timer;
-    do {
-        timer.start();
-        timer.pause();
-    } while (timer.getTime() >= 1ms);
-    return timer;
-}
-
 Timer pausedAt(milliseconds elapsed) {
-    Timer timer = pausedNearZero();
-    timer.offset(elapsed);
+    ManualClock clock;
+    Timer timer;
+    timer.start();
+    clock.advance(elapsed);
+    timer.pause();
     return timer;
 }
 
 TEST(Timer, NeverStartedOrStoppedReadsZero) {
+    ManualClock clock;
     Timer timer;
     EXPECT_FALSE(timer.isStarted());
     EXPECT_FALSE(timer.isPaused());
@@ -39,7 +37,7 @@ TEST(Timer, NeverStartedOrStoppedReadsZero) {
     EXPECT_EQ(timer.getTime(), 0ns) << "an offset on a stopped timer does nothing";
 
     timer.start();
-    Timer::delay(2ms);
+    clock.advance(2ms);
     timer.pause();
     timer.stop();
     EXPECT_FALSE(timer.isStarted());
@@ -48,6 +46,7 @@ TEST(Timer, NeverStartedOrStoppedReadsZero) {
     EXPECT_EQ(timer.getHumanTime(), "0:0:0");
 }
 
+// On the monotonic clock, as the game runs it.
 TEST(Timer, RunningTimerCountsTheClock) {
     Timer timer;
     timer.start();
@@ -60,59 +59,62 @@ TEST(Timer, RunningTimerCountsTheClock) {
 }
 
 TEST(Timer, PauseFreezesAndResumeGoesOnFromTheFrozenValue) {
+    ManualClock clock;
     Timer timer;
     timer.start();
-    Timer::delay(20ms);
+    clock.advance(20ms);
     timer.pause();
     EXPECT_TRUE(timer.isPaused());
-    const auto frozen = timer.getTime();
-    Timer::delay(20ms);
-    EXPECT_EQ(timer.getTime(), frozen);
+    EXPECT_EQ(timer.getTime(), 20ms);
+    clock.advance(20ms);
+    EXPECT_EQ(timer.getTime(), 20ms);
 
     timer.pause(); // a second pause keeps the first frozen value
-    EXPECT_EQ(timer.getTime(), frozen);
+    EXPECT_EQ(timer.getTime(), 20ms);
 
     timer.resume();
     EXPECT_FALSE(timer.isPaused());
-    const auto resumed = timer.getTime();
-    EXPECT_GE(resumed, frozen);
-    EXPECT_LT(resumed, frozen + 15ms) << "the paused stretch is not counted";
+    EXPECT_EQ(timer.getTime(), 20ms) << "the paused stretch is not counted";
+    clock.advance(5ms);
+    EXPECT_EQ(timer.getTime(), 25ms);
 }
 
 TEST(Timer, ResumeOnARunningTimerChangesNothing) {
+    ManualClock clock;
     Timer timer;
     timer.start();
-    Timer::delay(20ms);
+    clock.advance(20ms);
     timer.resume();
-    EXPECT_GE(timer.getTime(), 20ms);
+    EXPECT_EQ(timer.getTime(), 20ms);
     EXPECT_TRUE(timer.isStarted());
     EXPECT_FALSE(timer.isPaused());
 }
 
 TEST(Timer, StartOnAPausedTimerRunsFromZero) {
+    ManualClock clock;
     Timer timer = pausedAt(5000ms);
     timer.start();
     EXPECT_FALSE(timer.isPaused());
-    EXPECT_LT(timer.getTime(), 1s);
-    Timer::delay(2ms);
-    EXPECT_GE(timer.getTime(), 2ms) << "running, not paused";
+    EXPECT_EQ(timer.getTime(), 0ns);
+    clock.advance(2ms);
+    EXPECT_EQ(timer.getTime(), 2ms) << "running, not paused";
 }
 
 TEST(Timer, OffsetShiftsRunningAndPausedTimers) {
+    ManualClock clock;
     Timer running;
     running.start();
-    const auto before = running.getTime<milliseconds>();
+    clock.advance(300ms);
     running.offset(1500ms);
-    const auto after = running.getTime<milliseconds>();
-    EXPECT_GE(after, before + 1500);
-    EXPECT_LT(after, before + 1600);
+    EXPECT_EQ(running.getTime(), 1800ms);
+    clock.advance(10ms);
+    EXPECT_EQ(running.getTime(), 1810ms) << "and runs on from there";
 
-    Timer paused = pausedNearZero();
-    const auto frozen = paused.getTime();
+    Timer paused = pausedAt(0ms);
     paused.offset(1500ms);
-    EXPECT_EQ(paused.getTime(), frozen + 1500ms) << "exactly, on a paused timer";
+    EXPECT_EQ(paused.getTime(), 1500ms);
     paused.offset(-2000ms);
-    EXPECT_EQ(paused.getTime(), frozen - 500ms) << "a negative offset is not clamped";
+    EXPECT_EQ(paused.getTime(), -500ms) << "a negative offset is not clamped";
 }
 
 TEST(Timer, WholeUnitsAreTruncatedAndWrapAt32Bits) {
@@ -139,6 +141,32 @@ TEST(Timer, HumanTimeReadsHoursMinutesSeconds) {
     for (const auto& row : rows) {
         EXPECT_EQ(pausedAt(milliseconds(row.ms)).getHumanTime(), row.text) << row.ms << " ms";
     }
+}
+
+// A timer reads whichever clock is in place at each reading: a manual clock for as long as it
+// exists, and the one it replaced again once it is gone. Delays move a manual clock on.
+TEST(Timer, ReadsTheClockInPlaceAndTheOneBeforeOnceItGoes) {
+    Timer timer;
+    timer.start();
+    {
+        ManualClock outer;
+        outer.advance(1h);
+        EXPECT_GE(timer.getTime(), 1h);
+        EXPECT_LT(timer.getTime(), 1h + 1min);
+        {
+            ManualClock inner;
+            inner.advance(3h);
+            EXPECT_GE(timer.getTime(), 3h);
+            EXPECT_LT(timer.getTime(), 3h + 1min);
+        }
+        const auto outerTime = timer.getTime();
+        EXPECT_GE(outerTime, 1h);
+        EXPECT_LT(outerTime, 1h + 1min);
+
+        Timer::delay(2s);
+        EXPECT_EQ(timer.getTime(), outerTime + 2s) << "the delay moved the manual clock on";
+    }
+    EXPECT_LT(timer.getTime(), 1min) << "back on the monotonic clock";
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include <Vorn/Utility/Timer.hpp>
 
 #include <sstream>
-#include <thread>
 
 namespace vorn {
 
@@ -62,6 +61,6 @@ std::string Timer::getHumanTime() const {
     return text.str();
 }
 
-void Timer::delay(std::chrono::nanoseconds d) { std::this_thread::sleep_for(d); }
+void Timer::delay(std::chrono::nanoseconds d) { Clock::sleepFor(d); }
 
 } // namespace vorn

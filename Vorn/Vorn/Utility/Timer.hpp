@@ -1,6 +1,8 @@
-// A stopwatch on the monotonic clock that can be started, stopped, paused, resumed and shifted.
+// A stopwatch on the engine's Clock that can be started, stopped, paused, resumed and shifted.
 // Animations, hits, firing and the log's time stamps are measured with it.
 #pragma once
+
+#include <Vorn/Utility/Clock.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -10,9 +12,6 @@ namespace vorn {
 
 class Timer {
 public:
-    using Clock = std::chrono::steady_clock;
-    using TimePoint = std::chrono::time_point<Clock, std::chrono::nanoseconds>;
-
     Timer() = default;
 
     // Restarts from zero whatever the state before.
@@ -33,10 +32,11 @@ public:
     // Hours, minutes and seconds, e.g. "1:2:3.5".
     std::string getHumanTime() const;
 
+    // Waits on the engine's Clock.
     static void delay(std::chrono::nanoseconds d);
 
 private:
-    TimePoint startTime_{};
+    Clock::TimePoint startTime_{};
     std::chrono::nanoseconds pausedTime_{0};
     bool started_ = false;
     bool paused_ = false;
