@@ -89,14 +89,21 @@ ok)
     worlds=2
     ;;
 absent)
-    sleep "$(scaled 1)"
+    # Nothing on this title screen moves, so no picture shows that frames went by:
+    # the log is watched for a second (scaled) for a game the press should not start.
+    deadline=$(deadline_after 1)
+    while before "$deadline"; do
+        [ "$(grep -c '\] Adding game world to stack$' "$run_dir/log.txt" || true)" -eq 1 ] ||
+            fail "the press started a game without the idle button picture"
+        sleep 0.1
+    done
     wait_for_screen no-game "$run_dir/expected-title.png" 0 0 800 600 0.97
     log "without the idle button picture the button has no size, and the press starts nothing"
     worlds=1
     ;;
 unknown)
-    # A partly read picture may or may not have given the button a size.
-    sleep "$(scaled 1)"
+    # A partly read picture may or may not have given the button a size; the log
+    # tells once the game has ended.
     worlds=
     ;;
 esac
@@ -113,8 +120,12 @@ tap e
 tap m
 tap m
 tap space
-sleep "$(scaled 0.5)"
-screenshot played >/dev/null
+if [ "$worlds" = 2 ]; then
+    # The shots fly: two frames drawn after the keys show them handled.
+    wait_for_frames played 2
+else
+    screenshot played >/dev/null
+fi
 expect_alive "while playing"
 
 peak_rss=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$game_pid/status")

@@ -16,8 +16,12 @@ wait_window
 wait_for_title
 start_playing
 pointer_to 1000 700
-other=$(xdotool search --onlyvisible --name '^Other window$' | head -n1)
-[ -n "$other" ] || fail "the other window did not appear"
+other=
+other_found() {
+    other=$(xdotool search --onlyvisible --name '^Other window$' 2>/dev/null | head -n1 || true)
+    [ -n "$other" ]
+}
+wait_until 10 "the other window appearing" other_found
 
 # The ship stays at rest in the middle of the view; only its turning changes
 # the box around it.
@@ -27,7 +31,7 @@ ship=(360 260 80 80)
 # the ship looks the same in both; fails after SECONDS.
 steady() {
     local name=$1 deadline value=0 first later
-    deadline=$(($(date +%s%N) / 1000000 + $(scaled "$2" | cut -d. -f1) * 1000))
+    deadline=$(deadline_after "$2")
     while :; do
         expect_alive "while waiting for the ship to hold still"
         first=$(screenshot "$name-a")
@@ -35,32 +39,30 @@ steady() {
         later=$(screenshot "$name-b")
         value=$(similarity "$later" "$first" "${ship[@]}")
         is_at_least "$value" 0.98 && break
-        [ $(($(date +%s%N) / 1000000)) -lt "$deadline" ] ||
+        before "$deadline" ||
             fail "$name: the ship never held still (similarity of shots 0.3 s apart $value)"
     done
     log "$name: the ship holds still (similarity of shots 0.3 s apart $value)"
 }
 
 steady at-rest 5
-before=$run_dir/at-rest-b.png
+# Right is held until the ship has turned, however few frames the machine draws.
 key_down Right
-sleep 0.5
-spinning=$(screenshot spinning)
-is_below "$(similarity "$spinning" "$before" "${ship[@]}")" 0.95 || fail "holding Right did not turn the ship"
+wait_for_change spinning "$run_dir/at-rest-b.png" 0.95 "${ship[@]}"
 
-timeout 10 xdotool windowfocus --sync "$other" || fail "could not give the focus to the other window"
+focus "$other" || fail "could not give the focus to the other window"
 key_up Right
 log "Right released with the focus on the other window"
-# The spin dies away by a twentieth each frame: after 3 s it is too slow to see.
-sleep "$(scaled 3)"
-steady let-go 4
-grep -A2 '^KeyRelease event' "$run_dir/xev.txt" | grep -q 'keysym 0x[0-9a-f]*, Right)' ||
-    fail "the release of Right did not reach the other window"
+# The spin dies away by a twentieth each frame: after 3 s at the full frame rate it
+# is too slow to see; a spin that goes on at full speed never holds still.
+steady let-go 7
+released_in_other() { grep -A2 '^KeyRelease event' "$run_dir/xev.txt" | grep -q 'keysym 0x[0-9a-f]*, Right)'; }
+wait_until 5 "the release of Right reaching the other window" released_in_other
 after_release=$run_dir/let-go-b.png
 
 focus_window
 key_down Right
-sleep 0.3
+wait_for_change turning-again "$after_release" 0.95 "${ship[@]}"
 key_up Right
 steady turned-again 4
 is_below "$(similarity "$run_dir/turned-again-b.png" "$after_release" "${ship[@]}")" 0.95 ||

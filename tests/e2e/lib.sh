@@ -53,6 +53,25 @@ fail() {
 # Seconds, scaled for slow builds.
 scaled() { awk -v s="$1" -v f="$E2E_SLOW" 'BEGIN { print s * f }'; }
 
+# Every wait below looks again and again for what it waits for, and gives up only at a
+# deadline scaled for slow builds: a slower machine only makes a run wait longer.
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+# deadline_after SECONDS: the wall-clock moment in ms that many scaled seconds from now.
+deadline_after() { echo $(($(now_ms) + $(awk -v s="$1" -v f="$E2E_SLOW" 'BEGIN { printf "%d", s * f * 1000 }'))); }
+before() { [ "$(now_ms)" -lt "$1" ]; }
+
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it
+# succeeds; fails after SECONDS (scaled), saying that WHAT never happened.
+wait_until() {
+    local seconds=$1 what=$2 deadline
+    deadline=$(deadline_after "$seconds")
+    shift 2
+    until "$@"; do
+        before "$deadline" || fail "$what did not happen within $(scaled "$seconds") s"
+        sleep 0.1
+    done
+}
+
 # Numeric tests on the decimal numbers that the probe prints.
 is_at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 is_below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
@@ -103,10 +122,10 @@ start_display() {
     : >"$displayfile"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfile" 2>"$run_dir/xvfb.txt" &
     xvfb_pid=$!
-    local tries=0
+    local deadline
+    deadline=$(deadline_after 10)
     until [ -s "$displayfile" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 200 ] && kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$run_dir/xvfb.txt")"
+        before "$deadline" && kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$run_dir/xvfb.txt")"
         sleep 0.05
     done
     export DISPLAY=":$(head -n1 "$displayfile")"
@@ -142,21 +161,21 @@ game_alive() { kill -0 "$game_pid" 2>/dev/null; }
 
 # Waits for the game's mapped window titled Quillmere and gives it the keyboard focus.
 wait_window() {
-    local deadline=$((SECONDS + $(scaled 30 | cut -d. -f1)))
     window=
-    while [ $SECONDS -lt $deadline ]; do
-        expect_alive "before its window appeared"
-        window=$(xdotool search --onlyvisible --name '^Quillmere$' 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no visible window titled Quillmere"
+    wait_until 30 "a visible window titled Quillmere" window_found
     log "window $window"
     focus_window
 }
+window_found() {
+    expect_alive "before its window appeared"
+    window=$(xdotool search --onlyvisible --name '^Quillmere$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ]
+}
 
+# focus WINDOW: gives WINDOW the keyboard focus and waits until it has it.
+focus() { timeout "$(scaled 10)" xdotool windowfocus --sync "$1"; }
 focus_window() {
-    timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
+    focus "$window" || fail "could not focus the window"
 }
 
 # Collects the ended game's exit status into game_status.
@@ -219,35 +238,50 @@ similarity() {
 wait_for_screen() {
     local name=$1 expected=$2 x=$3 y=$4 w=$5 h=$6 min=$7
     local deadline shot value=0
-    deadline=$(($(date +%s%N) / 1000000 + $(scaled 8000 | cut -d. -f1)))
+    deadline=$(deadline_after 8)
     while :; do
         expect_alive "while waiting for $name"
         shot=$(screenshot "$name")
         value=$(similarity "$shot" "$expected" "$x" "$y" "$w" "$h")
         is_at_least "$value" "$min" && break
-        [ $(($(date +%s%N) / 1000000)) -lt "$deadline" ] ||
+        before "$deadline" ||
             fail "$name: the window never showed $(basename "$expected") in ($x,$y ${w}x$h): best similarity $value, wanted $min"
         sleep 0.1
     done
     log "$name: matches $(basename "$expected") in ($x,$y ${w}x$h), similarity $value"
 }
 
-# wait_for_change NAME REFERENCE MAX: screenshots until one differs from
-# REFERENCE over the whole window (similarity below MAX); saves it as NAME.png.
+# wait_for_change NAME REFERENCE MAX [X Y W H]: screenshots until one differs from
+# REFERENCE within the rectangle, the whole window by default (similarity below
+# MAX); saves it as NAME.png.
 wait_for_change() {
-    local name=$1 reference=$2 max=$3
+    local name=$1 reference=$2 max=$3 area=("${@:4}")
+    [ ${#area[@]} -eq 4 ] || area=(0 0 800 600)
     local deadline shot value=1
-    deadline=$(($(date +%s%N) / 1000000 + $(scaled 8000 | cut -d. -f1)))
+    deadline=$(deadline_after 8)
     while :; do
         expect_alive "while waiting for $name"
         shot=$(screenshot "$name")
-        value=$(similarity "$shot" "$reference" 0 0 800 600)
+        value=$(similarity "$shot" "$reference" "${area[@]}")
         is_below "$value" "$max" && break
-        [ $(($(date +%s%N) / 1000000)) -lt "$deadline" ] ||
-            fail "$name: the window still shows $(basename "$reference") (similarity $value)"
+        before "$deadline" ||
+            fail "$name: the window still shows $(basename "$reference") in (${area[*]}) (similarity $value)"
         sleep 0.1
     done
-    log "$name: the window changed (similarity to $(basename "$reference") $value)"
+    log "$name: the window changed in (${area[*]}) (similarity to $(basename "$reference") $value)"
+}
+
+# wait_for_frames NAME COUNT: in a game whose picture moves, waits for COUNT
+# pictures, each unlike the one before (NAME-1.png ... NAME-COUNT.png). Each was
+# drawn by a later frame than the one before; the frame that drew the second
+# began its work after the call, so by then all input sent before the call has
+# been handled, and a third shows that the game went on after handling it.
+wait_for_frames() {
+    local name=$1 count=$2 i
+    screenshot "$name-0" >/dev/null
+    for i in $(seq "$count"); do
+        wait_for_change "$name-$i" "$run_dir/$name-$((i - 1)).png" 1
+    done
 }
 
 # Pointer and keys, with the pauses of a person's hand.
@@ -314,10 +348,26 @@ audio_at() {
     awk -v t="${1:-$EPOCHREALTIME}" -v e="$audio_epoch" 'BEGIN { printf "%.4f\n", t - e }'
 }
 
+# audio_covers SECONDS: the capture holds audio up to SECONDS.
+audio_covers() {
+    awk -v b="$(stat -c %s "$run_dir/audio.wav")" -v t="$1" \
+        -v o="$(probe_value data_offset "$wav_layout")" -v r="$(probe_value rate "$wav_layout")" \
+        -v f="$(probe_value frame_bytes "$wav_layout")" 'BEGIN { exit !((b - o) / (r * f) >= t) }'
+}
+
+# wait_for_audio SECONDS: waits until the capture, which grows in real time, holds
+# audio up to SECONDS (after calibrate_audio_clock).
+wait_for_audio() {
+    local ahead
+    ahead=$(awk -v a="$(minus "$1" "$(audio_at)")" 'BEGIN { print a > 0 ? a : 0 }')
+    wait_until "$(plus "$ahead" 10)" "the capture reaching $1 s" audio_covers "$1"
+}
+
 # wait_exit: waits for the game to end by itself after a quit request; fails on a hang.
 wait_exit() {
-    local deadline=$((SECONDS + $(scaled 20 | cut -d. -f1)))
-    while game_alive && [ $SECONDS -lt $deadline ]; do
+    local deadline
+    deadline=$(deadline_after 20)
+    while game_alive && before "$deadline"; do
         sleep 0.1
     done
     if game_alive; then

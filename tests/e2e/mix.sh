@@ -64,7 +64,11 @@ for i in $(seq $presses); do
     tap space
     sleep 0.5
 done
-sleep "$(plus 0.5 "$(scaled 0.3)")"
+# The shots fly: two frames drawn after the presses show them handled, and so their
+# sounds started. The capture, which never runs ahead of the clock, then has to
+# reach a little past this moment to hold the start of the last.
+wait_for_frames shots-fired 2
+wait_for_audio "$(plus "$(audio_at)" 0.3)"
 alt_f4
 wait_exit
 check_log 2

@@ -35,9 +35,9 @@ for i in 1 2 3 4 5; do
     tap space
     sleep 0.25
 done
-sleep "$(scaled 1)"
+# The shots fly: two frames drawn after the keys show them handled.
+wait_for_frames played 2
 expect_alive "while playing without sound"
-screenshot played >/dev/null
 
 ticks=$(($(cpu_ticks) - ticks_before))
 seconds=$(minus "$EPOCHREALTIME" "$seconds_before")

@@ -64,9 +64,16 @@ pointer_to "$middle_x" "$middle_y"
 sleep 0.5
 xdotool mouseup 1
 wait_for_screen pressed-outside "$run_dir/expected-title-highlighted.png" 0 0 800 600 0.97
-# Building the game world takes a moment; give a wrongly started game time to show.
+# A game started by the press or its release is added to the game's worlds in the
+# frame after the one that handled them. The pointer, moved away and back, shows two
+# frames drawn after the release; by the second the log tells whether a game began.
 pointer_to 50 50
-sleep "$(scaled 1)"
+wait_for_screen released-away "$run_dir/expected-title.png" 0 0 800 600 0.97
+pointer_to "$middle_x" "$middle_y"
+wait_for_screen released-back "$run_dir/expected-title-highlighted.png" 0 0 800 600 0.97
+worlds=$(grep -c '\] Adding game world to stack$' "$run_dir/log.txt" || true)
+[ "$worlds" -eq 1 ] || fail "a press that began outside the button started the game ($worlds game worlds in the log)"
+pointer_to 50 50
 wait_for_screen still-title "$run_dir/expected-title.png" 0 0 800 600 0.97
 
 # The press on the button starts the game.
@@ -78,26 +85,37 @@ click 1
 wait_for_change game-start "$run_dir/expected-title.png" 0.5
 log "game started at $start_time s of the captured audio"
 pointer_to 1000 700
-sleep 0.5
-game0=$(screenshot game-0)
+
+# scrolled_since FIRST LATER MAX: the view's vertical scroll from FIRST to LATER, up to MAX px.
+scrolled_since() { probe_value dy "$("$E2E_PROBE" shift "$1" "$2" 0 60 640 540 "$3")"; }
+# wait_for_rest NAME SECONDS: shots 0.3 s apart until two in a row show no scroll;
+# the later is NAME.png.
+wait_for_rest() {
+    local name=$1 deadline
+    deadline=$(deadline_after "$2")
+    screenshot "$name" >/dev/null
+    while :; do
+        sleep 0.3
+        mv "$run_dir/$name.png" "$run_dir/$name-before.png"
+        screenshot "$name" >/dev/null
+        [ "$(scrolled_since "$run_dir/$name-before.png" "$run_dir/$name.png" 40)" -ne 0 ] || break
+        before "$deadline" || fail "$name: the view never came to rest"
+    done
+    rm -f "$run_dir/$name-before.png"
+}
+wait_for_rest game-0 10
+game0=$run_dir/game-0.png
 
 # Holding Up flies the ship up the field and the view follows it: the picture
 # moves down. The ship coasts on after the key is let go until the view stops
-# at the top of the field; wait for two shots in a row that show no scroll.
+# at the top of the field. The hold is a fixed 0.35 s: a ship thrust for much
+# longer flies off the top of the field and comes back at the bottom, and a
+# screenshot is too slow a clock to let go of the key by.
 key_down Up
 sleep 0.35
 key_up Up
-game1=$(screenshot game-flown)
-deadline=$((SECONDS + $(scaled 10 | cut -d. -f1)))
-while :; do
-    sleep 0.3
-    cp "$game1" "$run_dir/game-flown-before.png"
-    game1=$(screenshot game-flown)
-    out=$("$E2E_PROBE" shift "$run_dir/game-flown-before.png" "$game1" 0 60 640 540 40)
-    [ "$(probe_value dy "$out")" -ne 0 ] || break
-    [ $SECONDS -lt $deadline ] || fail "the view never came to rest after the flight up"
-done
-rm -f "$run_dir/game-flown-before.png"
+wait_for_rest game-flown 10
+game1=$run_dir/game-flown.png
 out=$("$E2E_PROBE" shift "$game0" "$game1" 0 60 640 540 300)
 dy=$(probe_value dy "$out")
 best=$(probe_value best "$out")
@@ -132,16 +150,23 @@ map2=($((800 - 2 * map2_w)) $((600 - 2 * map2_h)) $((2 * map2_w)) $((2 * map2_h)
 is_below "$(similarity "$scene" "$run_dir/expected-minimap.png" "${map[@]}")" 0.7 &&
     is_below "$(similarity "$run_dir/expected-minimap2.png" "$run_dir/expected-minimap.png" "${map[@]}")" 0.7 ||
     fail "the two minimap pictures and the scene look alike; the minimap cannot be checked"
-tap m
-wait_for_screen minimap-1 "$run_dir/expected-minimap.png" "${map[@]}" 0.9
-tap m
-wait_for_screen minimap-2 "$run_dir/expected-minimap2.png" "${map2[@]}" 0.9
-tap m
-wait_for_screen minimap-off "$scene" "${map[@]}" 0.9
-tap m
-wait_for_screen minimap-1-again "$run_dir/expected-minimap.png" "${map[@]}" 0.9
-tap m
-tap m
+# Each press of M is held until the map it brings shows: a frame sees every press,
+# however few frames the machine draws, and only a press, not a held key, switches.
+minimap_cases=(
+    # name           expected                          area
+    "minimap-1       $run_dir/expected-minimap.png     ${map[*]}"
+    "minimap-2       $run_dir/expected-minimap2.png    ${map2[*]}"
+    "minimap-off     $scene                            ${map[*]}"
+    "minimap-1-again $run_dir/expected-minimap.png     ${map[*]}"
+    "minimap-2-again $run_dir/expected-minimap2.png    ${map2[*]}"
+    "minimap-off-again $scene                          ${map[*]}"
+)
+for case in "${minimap_cases[@]}"; do
+    read -r name expected x y w h <<<"$case"
+    key_down m
+    wait_for_screen "$name" "$expected" "$x" "$y" "$w" "$h" 0.9
+    key_up m
+done
 
 # Space fires, and the shot is heard right after each press. Enemies in range
 # fire the same sound every half second or so; so the presses come at uneven
@@ -179,10 +204,12 @@ for pause in 0.37 0.61 0.45 0.73 0.41 0.67 0.29 0; do
     xdotool keyup space
     sleep "$pause"
 done
-sleep "$(plus 0.6 "$(scaled 0.4)")"
+shots_until=$(plus "${press_times[-1]}" "$(scaled 0.5)")
+# The search compares the shot's first 0.2 s from each moment up to shots_until.
+wait_for_audio "$(plus "$shots_until" 0.2)"
 screenshot fired >/dev/null
 out=$("$E2E_PROBE" onsets "$run_dir/audio.wav" "$shot" 0.2 "$(plus "${press_times[0]}" -0.1)" \
-    "$(plus "${press_times[-1]}" "$(scaled 0.5)")" 0.3) || fail "cannot search the captured audio"
+    "$shots_until" 0.3) || fail "cannot search the captured audio"
 onsets=$(probe_value onsets "$out")
 log "Space pressed at ${press_times[*]} s; shots heard at $onsets s"
 # Each delay counts from the moment xdotool was started; it may have taken

@@ -31,10 +31,20 @@ fi
 
 case $how in
 alt-f4)
-    # F4 alone, and Alt alone, are ordinary keys.
+    # F4 alone, and Alt alone, are ordinary keys: the game draws on after them.
     tap F4
     tap Alt_L
-    sleep "$(scaled 0.5)"
+    if [ "$where" = title ]; then
+        # The pointer, moved onto Play and away again after the keys, is drawn
+        # by a frame that came after the one that handled them.
+        expected_title "$run_dir/expected-title-highlighted.png" active
+        point_at_play
+        wait_for_screen after-keys-hover "$run_dir/expected-title-highlighted.png" 0 0 800 600 0.97
+        pointer_to 50 50
+        wait_for_screen after-keys "$run_dir/expected-title.png" 0 0 800 600 0.97
+    else
+        wait_for_frames after-keys 3
+    fi
     expect_alive "on F4 or Alt pressed alone"
     alt_f4
     ;;
