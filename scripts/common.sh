@@ -49,7 +49,10 @@ configure_and_build() {
         options+=("$1")
         shift
     done
-    [ $# -gt 0 ] && shift && targets=(--target "$@")
+    if [ $# -gt 1 ]; then
+        shift
+        targets=(--target "$@")
+    fi
     local log
     log=$(mktemp)
     if ! { cmake -S "$root" -B "$build_dir" "${options[@]}" &&
