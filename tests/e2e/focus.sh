@@ -45,7 +45,7 @@ steady() {
     log "$name: the ship holds still (similarity of shots 0.3 s apart $value)"
 }
 
-steady at-rest 5
+steady at-rest 30
 # Right is held until the ship has turned, however few frames the machine draws.
 key_down Right
 wait_for_change spinning "$run_dir/at-rest-b.png" 0.95 "${ship[@]}"
@@ -54,8 +54,9 @@ focus "$other" || fail "could not give the focus to the other window"
 key_up Right
 log "Right released with the focus on the other window"
 # The spin dies away by a twentieth each frame: after 3 s at the full frame rate it
-# is too slow to see; a spin that goes on at full speed never holds still.
-steady let-go 7
+# is too slow to see, and a machine that draws few frames a second takes that many
+# times longer; a spin that goes on at full speed never holds still.
+steady let-go 30
 released_in_other() { grep -A2 '^KeyRelease event' "$run_dir/xev.txt" | grep -q 'keysym 0x[0-9a-f]*, Right)'; }
 wait_until 5 "the release of Right reaching the other window" released_in_other
 after_release=$run_dir/let-go-b.png
@@ -64,7 +65,7 @@ focus_window
 key_down Right
 wait_for_change turning-again "$after_release" 0.95 "${ship[@]}"
 key_up Right
-steady turned-again 4
+steady turned-again 30
 is_below "$(similarity "$run_dir/turned-again-b.png" "$after_release" "${ship[@]}")" 0.95 ||
     fail "Right did not turn the ship after the focus came back"
 log "back in the game, Right turned the ship"

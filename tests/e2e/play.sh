@@ -103,7 +103,9 @@ wait_for_rest() {
     done
     rm -f "$run_dir/$name-before.png"
 }
-wait_for_rest game-0 10
+# The ship coasts frame by frame: a machine that draws few frames a second needs many
+# times the second or two that the view takes to settle at the full frame rate.
+wait_for_rest game-0 30
 game0=$run_dir/game-0.png
 
 # Holding Up flies the ship up the field and the view follows it: the picture
@@ -114,7 +116,7 @@ game0=$run_dir/game-0.png
 key_down Up
 sleep 0.35
 key_up Up
-wait_for_rest game-flown 10
+wait_for_rest game-flown 30
 game1=$run_dir/game-flown.png
 out=$("$E2E_PROBE" shift "$game0" "$game1" 0 60 640 540 300)
 dy=$(probe_value dy "$out")
