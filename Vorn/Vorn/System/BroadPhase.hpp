@@ -18,6 +18,7 @@
 // the list, keeping the proxies of the entities still listed.
 #pragma once
 
+#include <Vorn/System/ProxyId.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
 #include <algorithm>
@@ -50,8 +51,8 @@ struct Box {
 class BroadPhase {
 public:
     using List = std::vector<std::unique_ptr<Entity>>;
-    using ProxyId = std::uint32_t;
-    static constexpr ProxyId nullProxy = std::numeric_limits<ProxyId>::max();
+    using ProxyId = vorn::ProxyId;
+    static constexpr ProxyId nullProxy = vorn::nullProxy;
 
     BroadPhase() = default;
     BroadPhase(const BroadPhase&) = delete;

@@ -247,7 +247,7 @@ Entity::collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
     return hits;
 }
 
-BroadPhase::ProxyId Entity::getProxy() const { return proxy_; }
+ProxyId Entity::getProxy() const { return proxy_; }
 
 observing_ptr<EventHandler::Connection> Entity::connect(std::function<bool()> condition,
                                                         std::function<void()> effect) {

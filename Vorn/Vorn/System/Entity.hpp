@@ -6,8 +6,8 @@
 #pragma once
 
 #include <Vorn/Graphics/Graphic.hpp>
-#include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/EventHandler.hpp>
+#include <Vorn/System/ProxyId.hpp>
 #include <Vorn/System/Rect.hpp>
 #include <Vorn/System/Transformable.hpp>
 #include <Vorn/System/Vector.hpp>
@@ -83,9 +83,9 @@ public:
     observing_ptr<EventHandler::Connection> connect(std::function<bool()> condition,
                                                     std::function<void()> effect);
 
-    // The key of this entity's proxy in its world's broad phase (BroadPhase::nullProxy when the
+    // The key of this entity's proxy in its world's broad phase (nullProxy when the
     // entity is in no world's list).
-    BroadPhase::ProxyId getProxy() const;
+    ProxyId getProxy() const;
 
 protected:
     void positionChanged() override;
@@ -110,7 +110,7 @@ private:
 
     Rect<double> hitbox_{0.0, 0.0, 0.0, 0.0};
     // Handed out and taken back by the world only.
-    BroadPhase::ProxyId proxy_ = BroadPhase::nullProxy;
+    ProxyId proxy_ = nullProxy;
     int layer_ = 0;
     bool removed_ = false;
     observing_ptr<World> world_;
