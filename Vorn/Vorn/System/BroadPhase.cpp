@@ -25,67 +25,12 @@ bool sameBox(const Box& a, const Box& b) {
 
 } // namespace
 
-Box Box::of(const Entity& entity) {
+Box boxOf(const Entity& entity) {
     const Vector<double> pos(entity.getPos());
     const Rect<double>& hitbox = entity.getHitbox();
     const double left = hitbox.x + pos.x;
     const double top = hitbox.y + pos.y;
     return Box{left, top, left + hitbox.w, top + hitbox.h};
-}
-
-BroadPhase::Cells BroadPhase::Cells::of(const Box& box) {
-    // A box turned inside out (of negative size) touches what spans it, wherever that lies.
-    if (std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) ||
-        std::isnan(box.bottom) || box.right < box.left || box.bottom < box.top) {
-        return Cells{.everywhere = true};
-    }
-    // Cells beyond the grid's edge are its outermost ones. Touching boxes, whose spans share a
-    // point, share the cell of that point, and so they still share a cell once the cells are
-    // brought inside the grid.
-    const auto cell = [](double edge) {
-        const double number =
-            std::clamp(std::floor(edge / cellSize), double{-cellsOut}, double{cellsOut - 1});
-        return static_cast<std::int32_t>(number);
-    };
-    const Cells cells{cell(box.left), cell(box.top), cell(box.right), cell(box.bottom), false};
-    return cells.count() > mostCells ? Cells{.everywhere = true} : cells;
-}
-
-bool BroadPhase::Cells::fit(const Box& box) const {
-    if (everywhere) {
-        return false;
-    }
-    // Whether an edge falls in cell `number`; the outermost cells reach out without end. A NaN
-    // falls in no cell.
-    const auto in = [](double edge, std::int32_t number) {
-        const double start = static_cast<double>(number) * cellSize;
-        return (number == -cellsOut ? !std::isnan(edge) : edge >= start) &&
-               (number == cellsOut - 1 || edge < start + cellSize);
-    };
-    return in(box.left, left) && in(box.top, top) && in(box.right, right) && in(box.bottom, bottom);
-}
-
-std::size_t BroadPhase::Cells::count() const {
-    if (everywhere) {
-        return std::numeric_limits<std::size_t>::max();
-    }
-    return static_cast<std::size_t>(std::int64_t{right} - left + 1) *
-           static_cast<std::size_t>(std::int64_t{bottom} - top + 1);
-}
-
-std::vector<BroadPhase::ProxyId>& BroadPhase::cellAt(Group& group, std::int32_t x, std::int32_t y) {
-    if (group.cells.empty()) {
-        group.cells.resize(static_cast<std::size_t>(cellsAcross * cellsAcross));
-    }
-    return group.cells[static_cast<std::size_t>((y + cellsOut) * cellsAcross + (x + cellsOut))];
-}
-
-const std::vector<BroadPhase::ProxyId>* BroadPhase::cellIn(const Group& group, std::int32_t x,
-                                                           std::int32_t y) {
-    if (group.cells.empty()) {
-        return nullptr;
-    }
-    return &group.cells[static_cast<std::size_t>((y + cellsOut) * cellsAcross + (x + cellsOut))];
 }
 
 BroadPhase::ProxyId BroadPhase::createProxy(Entity& entity, const List& list, bool keepsBox) {
@@ -96,13 +41,9 @@ BroadPhase::ProxyId BroadPhase::createProxy(Entity& entity, const List& list, bo
     return proxy;
 }
 
-void BroadPhase::moveProxy(ProxyId proxy, const Entity& entity) {
-    if (!owns(proxy, entity) || !proxies_[proxy].keepsBox) {
-        return;
-    }
+void BroadPhase::refile(ProxyId proxy) {
     Proxy& moved = proxies_[proxy];
-    moved.box = Box::of(entity);
-    if (stale_ || moved.filed.fit(moved.box) || Cells::of(moved.box) == moved.filed) {
+    if (Cells::of(moved.box) == moved.filed) {
         return;
     }
     unfile(proxy);
@@ -160,10 +101,7 @@ std::vector<BroadPhase::ProxyId> BroadPhase::refresh(const List& list) {
     }
     for (auto& [type, group] : groups_) {
         group.members.clear();
-        for (auto& cell : group.cells) {
-            cell.clear();
-        }
-        group.everywhere.clear();
+        group.grid.clear();
     }
     // A proxy whose entity is no longer listed (taken out behind the world's back, perhaps
     // destroyed) is freed without reading the entity.
@@ -182,7 +120,7 @@ std::vector<BroadPhase::ProxyId> BroadPhase::refresh(const List& list) {
         listed[proxy] = true;
         Proxy& kept = proxies_[proxy];
         kept.order = nextOrder_++;
-        kept.box = Box::of(entity);
+        kept.box = boxOf(entity);
         keys.push_back(proxy);
     }
     for (ProxyId proxy = 0; proxy < proxies_.size(); ++proxy) {
@@ -205,47 +143,38 @@ std::vector<observing_ptr<Entity>> BroadPhase::query(const Entity& self, const s
         return {};
     }
     Group& group = found->second;
-    const Box mine = Box::of(self);
+    const Box mine = boxOf(self);
     const Cells area = Cells::of(mine);
     if (group.members.size() <= smallGroup || area.count() > mostQueryCells) {
         return walk(group, self, mine);
     }
-    return searchCells(group, self, mine, area);
+    return searchCells(group, self, mine);
 }
 
 std::vector<observing_ptr<Entity>> BroadPhase::walk(const Group& group, const Entity& self,
                                                     const Box& mine) {
     std::vector<observing_ptr<Entity>> hits;
     for (const ProxyId proxy : group.members) {
-        if (proxies_[proxy].owner != &self && mine.touches(boxOf(proxy))) {
+        if (proxies_[proxy].owner != &self && mine.touches(boxOfProxy(proxy))) {
             hits.emplace_back(proxies_[proxy].owner);
         }
     }
     return hits;
 }
 
-std::vector<observing_ptr<Entity>> BroadPhase::searchCells(Group& group, const Entity& self,
-                                                           const Box& mine, const Cells& area) {
+std::vector<observing_ptr<Entity>> BroadPhase::searchCells(const Group& group, const Entity& self,
+                                                           const Box& mine) {
     std::vector<ProxyId> found;
-    const auto consider = [&](ProxyId proxy) {
-        if (proxies_[proxy].owner != &self && mine.touches(boxOf(proxy))) {
+    // The grid finds each proxy once, those filed everywhere included.
+    group.grid.query(mine, [&](ProxyId proxy) {
+        if (proxies_[proxy].owner != &self && mine.touches(boxOfProxy(proxy))) {
             found.push_back(proxy);
         }
-    };
-    for (std::int32_t x = area.left; x <= area.right; ++x) {
-        for (std::int32_t y = area.top; y <= area.bottom; ++y) {
-            const std::vector<ProxyId>& cell = cellAt(group, x, y);
-            std::for_each(cell.begin(), cell.end(), consider);
-        }
-    }
-    std::for_each(group.everywhere.begin(), group.everywhere.end(), consider);
-
-    // A box that covers several of the query's cells was found in each.
+    });
     const auto byOrder = [this](ProxyId a, ProxyId b) {
         return proxies_[a].order < proxies_[b].order;
     };
     std::sort(found.begin(), found.end(), byOrder);
-    found.erase(std::unique(found.begin(), found.end()), found.end());
     std::vector<observing_ptr<Entity>> hits;
     hits.reserve(found.size());
     for (const ProxyId proxy : found) {
@@ -277,7 +206,7 @@ BroadPhase::ProxyId BroadPhase::takeProxy(Entity& entity, bool keepsBox) {
         proxy = freeProxies_.back();
         freeProxies_.pop_back();
     }
-    proxies_[proxy] = Proxy{&entity, nextOrder_++, keepsBox, Box::of(entity), Cells{}};
+    proxies_[proxy] = Proxy{&entity, nextOrder_++, keepsBox, boxOf(entity), Cells{}};
     return proxy;
 }
 
@@ -297,11 +226,11 @@ void BroadPhase::enterGroups(ProxyId proxy) {
     file(proxy);
 }
 
-const Box& BroadPhase::boxOf(ProxyId proxy) {
+const Box& BroadPhase::boxOfProxy(ProxyId proxy) {
     Proxy& read = proxies_[proxy];
     if (!read.keepsBox) {
         // Read afresh: nothing tells when such an entity moves.
-        read.box = Box::of(*read.owner);
+        read.box = boxOf(*read.owner);
     }
     return read.box;
 }
@@ -312,47 +241,17 @@ BroadPhase::Cells BroadPhase::cellsFor(const Proxy& proxy) const {
 
 void BroadPhase::file(ProxyId proxy) {
     Proxy& filed = proxies_[proxy];
-    const Cells cells = cellsFor(filed);
-    filed.filed = cells;
+    filed.filed = cellsFor(filed);
     for (const std::string& type : filed.owner->getTypes()) {
-        Group& group = groups_[type];
-        if (cells.everywhere) {
-            group.everywhere.push_back(proxy);
-            continue;
-        }
-        for (std::int32_t x = cells.left; x <= cells.right; ++x) {
-            for (std::int32_t y = cells.top; y <= cells.bottom; ++y) {
-                cellAt(group, x, y).push_back(proxy);
-            }
-        }
+        groups_[type].grid.file(proxy, filed.filed);
     }
 }
 
 void BroadPhase::unfile(ProxyId proxy) {
     const Proxy& filed = proxies_[proxy];
-    const Cells cells = filed.filed;
-    // Order within a cell does not matter: a query puts what it finds in list order.
-    const auto takeOut = [proxy](std::vector<ProxyId>& proxies) {
-        if (const auto found = std::find(proxies.begin(), proxies.end(), proxy);
-            found != proxies.end()) {
-            *found = proxies.back();
-            proxies.pop_back();
-        }
-    };
     for (const std::string& type : filed.owner->getTypes()) {
-        const auto found = groups_.find(type);
-        if (found == groups_.end()) {
-            continue;
-        }
-        Group& group = found->second;
-        if (cells.everywhere) {
-            takeOut(group.everywhere);
-            continue;
-        }
-        for (std::int32_t x = cells.left; x <= cells.right; ++x) {
-            for (std::int32_t y = cells.top; y <= cells.bottom; ++y) {
-                takeOut(cellAt(group, x, y));
-            }
+        if (const auto found = groups_.find(type); found != groups_.end()) {
+            found->second.grid.remove(proxy, filed.filed);
         }
     }
 }
@@ -381,7 +280,7 @@ void BroadPhase::validate(const List& list) const {
                    ", not above the one before it (" + std::to_string(lastOrder) + ")");
         }
         lastOrder = held.order;
-        if (held.keepsBox && !sameBox(held.box, Box::of(entity))) {
+        if (held.keepsBox && !sameBox(held.box, boxOf(entity))) {
             broken(where + " moved without its proxy " + std::to_string(proxy) + " being told");
         }
     }
@@ -411,43 +310,25 @@ void BroadPhase::validate(const List& list) const {
                    " carriers, or in another order");
         }
         // Every member filed exactly under the cells of its box, and nothing else filed.
-        std::size_t filings = 0;
+        std::vector<bool> member(proxies_.size(), false);
         for (const ProxyId proxy : group.members) {
-            const Proxy& member = proxies_[proxy];
-            const Cells cells = cellsFor(member);
-            if (!(member.filed == cells)) {
+            const Proxy& held = proxies_[proxy];
+            if (!(held.filed == cellsFor(held))) {
                 broken("proxy " + std::to_string(proxy) + " of group \"" + type +
                        "\" is filed under other cells than its box's");
             }
-            const auto holds = [proxy](const std::vector<ProxyId>* proxies) {
-                return proxies && std::count(proxies->begin(), proxies->end(), proxy) == 1;
-            };
-            if (cells.everywhere) {
-                if (!holds(&group.everywhere)) {
-                    broken("proxy " + std::to_string(proxy) + " of group \"" + type +
-                           "\" is not filed everywhere once");
-                }
-                ++filings;
-                continue;
-            }
-            for (std::int32_t x = cells.left; x <= cells.right; ++x) {
-                for (std::int32_t y = cells.top; y <= cells.bottom; ++y) {
-                    if (!holds(cellIn(group, x, y))) {
-                        broken("proxy " + std::to_string(proxy) + " of group \"" + type +
-                               "\" is missing from cell (" + std::to_string(x) + ", " +
-                               std::to_string(y) + ")");
-                    }
-                }
-            }
-            filings += cells.count();
+            member[proxy] = true;
         }
-        std::size_t filed = group.everywhere.size();
-        for (const auto& cell : group.cells) {
-            filed += cell.size();
+        if (group.grid.size() != group.members.size()) {
+            broken("group \"" + type + "\" has " + std::to_string(group.grid.size()) +
+                   " proxies filed for " + std::to_string(group.members.size()) + " members");
         }
-        if (filed != filings) {
-            broken("group \"" + type + "\" has " + std::to_string(filed) +
-                   " filings where its members cover " + std::to_string(filings) + " cells");
+        try {
+            group.grid.validate([&](ProxyId proxy) -> const Cells* {
+                return proxy < member.size() && member[proxy] ? &proxies_[proxy].filed : nullptr;
+            });
+        } catch (const std::logic_error& error) {
+            broken("group \"" + type + "\": " + error.what());
         }
     }
 }

@@ -7,17 +7,19 @@
 //
 // A proxy records its entity, its order in the list (a number that grows along the list), and,
 // when the entity tells every move (see Entity::movesUntold), its box and the grid cells that box
-// covers. Each type name has a group: its proxies in list order, filed under the cells of a coarse
-// grid. The grid covers a square around the world's origin; its outermost cells stretch without
-// end, so that whatever flies off gathers there, away from the queries made where the game is
-// played. Proxies of entities that move without telling, and boxes too large for the grid or not a
-// number, are filed "everywhere": every query of their groups reads their entities afresh.
+// covers. Each type name has a group: its proxies in list order, filed by their keys in a grid of
+// its own (BoxGrid), whose outermost cells gather whatever flies off, away from the queries made
+// where the game is played. Proxies of entities that move without telling, and boxes too large
+// for the grid or not a number, are filed "everywhere": every query of their groups reads their
+// entities afresh.
 //
 // A change of an entity's type names, or a list whose length is not the one the proxies account
 // for (changed behind the world's back), makes the groups stale: the next query rebuilds them from
 // the list, keeping the proxies of the entities still listed.
 #pragma once
 
+#include <Vorn/System/Box.hpp>
+#include <Vorn/System/BoxGrid.hpp>
 #include <Vorn/System/ProxyId.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
@@ -33,20 +35,8 @@ namespace vorn {
 
 class Entity;
 
-// The edges of a hit box in world units, at the entity's position.
-struct Box {
-    double left = 0.0;
-    double top = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-
-    static Box of(const Entity& entity);
-    // Boxes that only touch along an edge or at a corner collide.
-    bool touches(const Box& other) const {
-        return left <= other.right && top <= other.bottom && other.left <= right &&
-               other.top <= bottom;
-    }
-};
+// The edges of `entity`'s hit box in world units, at its position.
+Box boxOf(const Entity& entity);
 
 class BroadPhase {
 public:
@@ -63,7 +53,21 @@ public:
     ProxyId createProxy(Entity& entity, const List& list, bool keepsBox);
     // The entity of `proxy` moved or changed its hit box. A key that is not the entity's own
     // proxy (the entity left the list) is ignored.
-    void moveProxy(ProxyId proxy, const Entity& entity);
+    void moveProxy(ProxyId proxy, const Entity& entity) {
+        if (proxy >= proxies_.size()) {
+            return;
+        }
+        Proxy& moved = proxies_[proxy];
+        if (moved.owner != &entity || !moved.keepsBox) {
+            return;
+        }
+        moved.box = boxOf(entity);
+        // The common move: the box stays in the cells it is filed under.
+        if (stale_ || moved.filed.fit(moved.box)) {
+            return;
+        }
+        refile(proxy);
+    }
     // The entity of `proxy` has just been taken out of `list`; the others kept their order.
     // Returns whether the proxy kept the entity's box, for the world it moves to.
     bool destroyProxy(ProxyId proxy, const Entity& entity, const List& list);
@@ -91,22 +95,7 @@ public:
     void validate(const List& list) const;
 
 private:
-    // The grid cells a box covers, both ends included; `everywhere` for a box that the grid
-    // can't hold (too large, turned inside out, or not a number), which every query looks at.
-    struct Cells {
-        std::int32_t left = 0;
-        std::int32_t top = 0;
-        std::int32_t right = -1;
-        std::int32_t bottom = -1;
-        bool everywhere = false;
-
-        static Cells of(const Box& box);
-        // True when `box` lies in exactly these cells, which is told without working its cells
-        // out: the common case of a box that moved a little.
-        bool fit(const Box& box) const;
-        std::size_t count() const;
-        bool operator==(const Cells&) const = default;
-    };
+    using Cells = BoxGrid::Cells;
 
     struct Proxy {
         // Null while the proxy is free.
@@ -119,25 +108,13 @@ private:
 
     struct Group {
         std::vector<ProxyId> members;
-        // Row by row, made when the first proxy is filed.
-        std::vector<std::vector<ProxyId>> cells;
-        std::vector<ProxyId> everywhere;
+        BoxGrid grid;
     };
 
     // Queries of groups up to this size walk the group.
     static constexpr std::size_t smallGroup = 32;
-    // A power of two, so that a cell's number is worked out exactly.
-    static constexpr double cellSize = 128.0;
-    // Cells each way from the origin: the grid covers 8192 x 8192 world units.
-    static constexpr std::int32_t cellsOut = 32;
-    static constexpr std::int32_t cellsAcross = 2 * cellsOut;
-    // The most cells a box is filed under; a larger one is looked at by every query.
-    static constexpr std::size_t mostCells = 16;
     // The most cells a query looks through before it walks its group instead.
     static constexpr std::size_t mostQueryCells = 64;
-
-    static std::vector<ProxyId>& cellAt(Group& group, std::int32_t x, std::int32_t y);
-    static const std::vector<ProxyId>* cellIn(const Group& group, std::int32_t x, std::int32_t y);
 
     bool owns(ProxyId proxy, const Entity& entity) const;
     // False, and the groups marked stale, when they may no longer match `list` once `change`
@@ -145,14 +122,16 @@ private:
     bool inStep(const List& list, std::ptrdiff_t change);
     ProxyId takeProxy(Entity& entity, bool keepsBox);
     void enterGroups(ProxyId proxy);
-    const Box& boxOf(ProxyId proxy);
+    const Box& boxOfProxy(ProxyId proxy);
     Cells cellsFor(const Proxy& proxy) const;
     void file(ProxyId proxy);
     void unfile(ProxyId proxy);
+    // Files a proxy whose box left its cells under the cells of its box.
+    void refile(ProxyId proxy);
     std::vector<observing_ptr<Entity>> walk(const Group& group, const Entity& self,
                                             const Box& mine);
-    std::vector<observing_ptr<Entity>> searchCells(Group& group, const Entity& self,
-                                                   const Box& mine, const Cells& area);
+    std::vector<observing_ptr<Entity>> searchCells(const Group& group, const Entity& self,
+                                                   const Box& mine);
 
     std::vector<Proxy> proxies_;
     std::vector<ProxyId> freeProxies_;

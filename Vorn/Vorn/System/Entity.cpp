@@ -236,11 +236,11 @@ Entity::collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
         return false;
     };
 
-    const Box mine = Box::of(*this);
+    const Box mine = boxOf(*this);
     std::vector<observing_ptr<Entity>> hits;
     for (const auto& owned : list) {
         const Entity& other = *owned;
-        if (&other != this && carriesWanted(other) && mine.touches(Box::of(other))) {
+        if (&other != this && carriesWanted(other) && mine.touches(boxOf(other))) {
             hits.emplace_back(owned);
         }
     }

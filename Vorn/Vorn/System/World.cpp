@@ -33,6 +33,7 @@ void World::update() {
     moveEntities();
     deleteEntities();
     updating_ = false;
+    checkBroadPhase();
 }
 
 void World::draw() {
@@ -60,6 +61,7 @@ void World::draw() {
     for (const auto& entity : entities_) {
         entity->draw(camera);
     }
+    checkBroadPhase();
 }
 
 std::vector<std::unique_ptr<Entity>>& World::getEntities() { return entities_; }
@@ -122,6 +124,12 @@ observing_ptr<EventHandler::Connection> World::connect(std::function<bool()> con
 }
 
 void World::validate() const { broadPhase_.validate(entities_); }
+
+void World::checkBroadPhase() const {
+#ifdef VORN_CHECK_BROAD_PHASE
+    validate();
+#endif
+}
 
 void World::boxChanged(const Entity& entity) { broadPhase_.moveProxy(entity.proxy_, entity); }
 

@@ -51,7 +51,8 @@ public:
     observing_ptr<EventHandler::Connection> connect(std::function<bool()> condition,
                                                     std::function<void()> effect);
 
-    // Throws std::logic_error naming the first broken invariant of the broad phase.
+    // Throws std::logic_error naming the first broken invariant of the broad phase. A build
+    // with the CMake option QUILLMERE_CHECK_BROAD_PHASE calls it after every update and draw.
     void validate() const;
 
     EventHandler eventHandler;
@@ -59,6 +60,9 @@ public:
 
 private:
     friend class Entity;
+
+    // validate(), in a build that checks the broad phase; nothing otherwise.
+    void checkBroadPhase() const;
 
     // What entities tell their world.
     void boxChanged(const Entity& entity);

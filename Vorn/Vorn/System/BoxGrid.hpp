@@ -1,0 +1,141 @@
+// A coarse grid of square cells under which ids are filed by the boxes they stand for, so that a
+// question about an area looks only at the ids filed under the cells the area covers. It knows
+// nothing of what the ids are: the caller keeps each id's box, and the cells it was filed under
+// (handed back by insert and move), and tests the boxes of the ids a query finds.
+//
+// The grid covers a square around the origin; its outermost cells stretch without end, so that
+// whatever flies off gathers there. A box that the grid can't hold (one over too many cells,
+// turned inside out, or not a number) is filed "everywhere": every query finds it.
+#pragma once
+
+#include <Vorn/System/Box.hpp>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vorn {
+
+class BoxGrid {
+public:
+    using Id = std::uint32_t;
+
+    // The cells a box covers, both ends included, or `everywhere`.
+    struct Cells {
+        std::int32_t left = 0;
+        std::int32_t top = 0;
+        std::int32_t right = -1;
+        std::int32_t bottom = -1;
+        bool everywhere = false;
+
+        // The cells under which `box` is filed.
+        static Cells of(const Box& box);
+        // The cells `box` covers, however many: `everywhere` only for a box turned inside out
+        // or not a number.
+        static Cells spanning(const Box& box);
+        // True when `box` lies in exactly these cells, which is told without working its cells
+        // out: the common case of a box that moved a little.
+        bool fit(const Box& box) const {
+            return !everywhere && in(box.left, left) && in(box.top, top) && in(box.right, right) &&
+                   in(box.bottom, bottom);
+        }
+        std::size_t count() const;
+        bool operator==(const Cells&) const = default;
+
+    private:
+        // Whether an edge falls in cell `number`; the outermost cells reach out without end. A
+        // NaN falls in no cell.
+        static bool in(double edge, std::int32_t number) {
+            const double start = static_cast<double>(number) * cellSize;
+            return (number == -cellsOut ? !std::isnan(edge) : edge >= start) &&
+                   (number == cellsOut - 1 || edge < start + cellSize);
+        }
+    };
+
+    // A power of two, so that a cell's number is worked out exactly.
+    static constexpr double cellSize = 128.0;
+    // Cells each way from the origin: the grid covers 8192 x 8192 units.
+    static constexpr std::int32_t cellsOut = 32;
+    static constexpr std::int32_t cellsAcross = 2 * cellsOut;
+    // The most cells a box is filed under; a larger one is filed everywhere.
+    static constexpr std::size_t mostCells = 16;
+
+    // Files `id` under the cells of `box` and returns them.
+    Cells insert(Id id, const Box& box);
+    // `id`, filed under `filed`, now stands for `box`; it is filed anew only when the box left
+    // those cells. Returns the cells it is filed under now.
+    Cells move(Id id, const Cells& filed, const Box& box) {
+        if (filed.fit(box)) {
+            return filed;
+        }
+        return refile(id, filed, box);
+    }
+    // Files `id` under `cells`, which need not be those of any box: `Cells{.everywhere = true}`
+    // files an id whose box the caller does not keep, for every query to find.
+    void file(Id id, const Cells& cells);
+    // Takes `id`, filed under `filed`, out of the grid.
+    void remove(Id id, const Cells& filed);
+    // Takes every id out.
+    void clear();
+
+    // Calls `found(id)` once for every id filed under a cell that `area` covers, and for every
+    // id filed everywhere, in no particular order. An area the grid can't hold finds every id.
+    template <typename Found>
+    void query(const Box& area, Found&& found) const;
+
+    // How many ids are filed.
+    std::size_t size() const { return size_; }
+
+    // Throws std::logic_error naming the first broken invariant: every id is filed once under
+    // each cell of `filedOf(id)` and nowhere else, and no id is filed that `filedOf` disowns
+    // (returns null for). Reads every cell: for tests and checked builds.
+    void validate(const std::function<const Cells*(Id)>& filedOf) const;
+
+private:
+    // An id as a cell holds it, with the first cell it is filed under, by which a query that
+    // covers several of its cells reports it once.
+    struct Entry {
+        Id id;
+        std::int16_t left;
+        std::int16_t top;
+    };
+
+    static std::size_t index(std::int32_t x, std::int32_t y) {
+        return static_cast<std::size_t>((y + cellsOut) * cellsAcross + (x + cellsOut));
+    }
+    Cells refile(Id id, const Cells& filed, const Box& box);
+
+    // Row by row, made when the first id is filed.
+    std::vector<std::vector<Entry>> cells_;
+    std::vector<Id> everywhere_;
+    std::size_t size_ = 0;
+};
+
+template <typename Found>
+void BoxGrid::query(const Box& area, Found&& found) const {
+    for (const Id id : everywhere_) {
+        found(id);
+    }
+    if (cells_.empty()) {
+        return;
+    }
+    Cells covered = Cells::spanning(area);
+    if (covered.everywhere) {
+        covered = Cells{-cellsOut, -cellsOut, cellsOut - 1, cellsOut - 1, false};
+    }
+    for (std::int32_t y = covered.top; y <= covered.bottom; ++y) {
+        for (std::int32_t x = covered.left; x <= covered.right; ++x) {
+            for (const Entry& entry : cells_[index(x, y)]) {
+                // Of the cells it shares with the area, the first (leftmost, topmost) reports it.
+                if ((entry.left >= covered.left ? entry.left == x : x == covered.left) &&
+                    (entry.top >= covered.top ? entry.top == y : y == covered.top)) {
+                    found(entry.id);
+                }
+            }
+        }
+    }
+}
+
+} // namespace vorn
