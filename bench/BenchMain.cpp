@@ -199,6 +199,19 @@ void printFigures(const MedianCollector& medians) {
     printFigure("engine_100k_ms", engine100k);
     printFigure("engine_vs_floor_100k",
                 engine100k && floor100k ? std::optional(*engine100k / *floor100k) : std::nullopt);
+    // Drawing a world of 100,000 entities of which 1,000 are in view, against drawing those 1,000
+    // alone: what the unseen ones cost.
+    const auto drawPart = [&medians](const char* key) -> std::optional<double> {
+        const auto median = medians.find(key);
+        if (!median || !median->counters.contains("draw_ms")) {
+            return std::nullopt;
+        }
+        return median->counters.at("draw_ms");
+    };
+    const auto drawAmong = drawPart("BM_DrawMostlyUnseen/entities:100000");
+    const auto drawSeen = drawPart("BM_DrawMostlyUnseen/entities:1000");
+    printFigure("draw_100k_offscreen_vs_visible",
+                drawAmong && drawSeen ? std::optional(*drawAmong / *drawSeen) : std::nullopt);
     const auto memory = medians.find("BM_BulletMemory/bullets:100000");
     const auto counter = [&memory](const char* name) -> std::optional<double> {
         if (!memory || !memory->counters.contains(name)) {

@@ -111,6 +111,32 @@ void BM_ListWalk(benchmark::State& state) {
     }
 }
 
+// A bullet's move as its update makes it (moveBy, setPos, the world told, the broad phase's
+// proxy moved), among 100,000 others; the moves stay inside the bullet's grid cell.
+void BM_MoveWithinCell(benchmark::State& state) {
+    bench::benchWindow();
+    vorn::World world;
+    const auto count = state.range(0);
+    std::vector<vorn::observing_ptr<Typed>> moving;
+    for (std::int64_t i = 0; i < count; ++i) {
+        // 40 units into a cell of the grid's 60 x 60 middle ones: a step of one stays inside.
+        const auto cell = [](std::int64_t n) { return 128.0f * static_cast<float>(n % 60 - 30); };
+        moving.push_back(
+            world.makeEntity<Typed>(vorn::Vector<float>(cell(i) + 40.0f, cell(i / 60) + 40.0f),
+                                    std::vector<std::string>{"PlayerBullet"}));
+    }
+    world.update();
+    std::size_t next = 0;
+    float step = 1.0f;
+    for (auto _ : state) {
+        moving[next]->moveBy({step, 0.0f});
+        if (++next == moving.size()) {
+            next = 0;
+            step = -step;
+        }
+    }
+}
+
 // 100 pairs, every other condition holding.
 void BM_Propagate(benchmark::State& state) {
     vorn::EventHandler handler;
@@ -188,6 +214,7 @@ BENCHMARK(BM_DrawOffScreen)
     ->Arg(100000)
     ->Repetitions(3)
     ->UseRealTime();
+BENCHMARK(BM_MoveWithinCell)->ArgName("entities")->Arg(100000)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_ListCheck)->ArgName("entities")->Arg(100000)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_ListWalk)->ArgName("entities")->Arg(100000)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_Propagate)->Repetitions(3)->UseRealTime();

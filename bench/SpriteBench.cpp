@@ -18,6 +18,8 @@
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <cmath>
+#include <numbers>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -64,6 +66,26 @@ public:
     }
 };
 
+// The 1,000 entities of a SpriteWorld inside the window, and `count - 1000` more far outside it,
+// strewn 5,000 to 50,000 units away, that never come into view.
+class MostlyUnseenWorld : public SpriteWorld {
+public:
+    explicit MostlyUnseenWorld(int count) : SpriteWorld(seen) {
+        const vorn::Image& picture = Resources::get<vorn::Image>(picturePath);
+        std::mt19937 rng(77);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int i = seen; i < count; ++i) {
+            const float angle = unit(rng) * 2.0f * std::numbers::pi_v<float>;
+            const float distance = 5000.0f + 45000.0f * unit(rng);
+            makeEntity<vorn::Entity>(vorn::Vector<float>(400.0f + std::cos(angle) * distance,
+                                                         300.0f + std::sin(angle) * distance))
+                ->makeGraphic<vorn::Image>(picture);
+        }
+    }
+
+    static constexpr int seen = 1000;
+};
+
 // The window's events are read as the engine reads them, so that all three pay for that alike.
 void drainEvents(sf::RenderWindow& window) {
     sf::Event event;
@@ -85,6 +107,19 @@ void measureFrames(benchmark::State& state, const Draw& draw) {
 
 void BM_SpritesEngine(benchmark::State& state) {
     bench::enterWorld<SpriteWorld>(static_cast<int>(state.range(0)));
+    for (int i = 0; i < warmUpFrames; ++i) {
+        bench::frame();
+    }
+    bench::FrameTimer timer(state);
+    for (auto _ : state) {
+        timer.measure(bench::framePhases());
+    }
+}
+
+// What drawing costs when all but 1,000 entities are out of view: the world of 100,000 against
+// the world of those 1,000 alone.
+void BM_DrawMostlyUnseen(benchmark::State& state) {
+    bench::enterWorld<MostlyUnseenWorld>(static_cast<int>(state.range(0)));
     for (int i = 0; i < warmUpFrames; ++i) {
         bench::frame();
     }
@@ -156,6 +191,14 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
 } // namespace
 
 BENCHMARK(BM_SpritesEngine)->Apply(sizes);
+BENCHMARK(BM_DrawMostlyUnseen)
+    ->ArgName("entities")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(100)
+    ->Repetitions(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesEngineUnbatched)->Apply(sizes);
 BENCHMARK(BM_SpritesBare)->Apply(sizes);
 BENCHMARK(BM_SpritesVertexArray)->Apply(sizes);
