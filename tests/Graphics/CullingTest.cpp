@@ -234,4 +234,163 @@ TEST_F(CullingTest, AnAnimationOffTheScreenKeepsRunning) {
     testing_support::clearWindow();
 }
 
+// An entity that draws its own way, and while doing so turns the camera, moves another entity
+// or changes another's picture: the world draws what comes after it as the changed scene
+// shows it, exactly as it would with every entity drawn.
+TEST_F(CullingTest, WhatAnEntitysDrawChangesIsDrawnAfterIt) {
+    const std::string path = testing_support::writePicture(
+        "culling-changes.png", 40, 40, [](unsigned, unsigned) { return sf::Color::Green; });
+    class Meddler : public vorn::Entity {
+    public:
+        explicit Meddler(std::function<void()> meddle)
+            : vorn::Entity(vorn::Vector<float>(0.0f, 0.0f)), meddle_(std::move(meddle)) {}
+        void draw(const vorn::Camera& camera) override {
+            vorn::Entity::draw(camera);
+            meddle_();
+        }
+
+    private:
+        std::function<void()> meddle_;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(vorn::World&, vorn::Entity& after)> meddle;
+    };
+    const std::vector<Case> cases{
+        {"the camera moves onto it",
+         [](vorn::World& world, vorn::Entity&) {
+             world.camera.setPos({3000.0f, 3000.0f});
+         }},
+        {"the camera zooms out to it",
+         [](vorn::World& world, vorn::Entity&) { world.camera.setScale(0.1f); }},
+        {"it is moved into view",
+         [](vorn::World&, vorn::Entity& after) {
+             after.setPos({50.0f, 60.0f});
+         }},
+        {"its picture is moved into view",
+         [](vorn::World&, vorn::Entity& after) {
+             after.getGraphic(0)->setPos({-3200.0f, -3100.0f});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto capture = [&](bool culling) {
+            vorn::World world;
+            // One entity before the meddler, one after it: only the one after sees the change.
+            const auto before =
+                world.makeEntity<vorn::Entity>(vorn::Vector<float>(3300.0f, 3200.0f));
+            vorn::observing_ptr<vorn::Entity> after;
+            bool done = false;
+            world.makeEntity<Meddler>([&world, &after, &done, &c] {
+                if (!done) {
+                    done = true;
+                    c.meddle(world, *after);
+                }
+            });
+            after = world.makeEntity<vorn::Entity>(vorn::Vector<float>(3300.0f, 3200.0f));
+            before->makeGraphic<vorn::Image>(path);
+            after->makeGraphic<vorn::Image>(path);
+            world.update();
+            return captureWith(world, culling);
+        };
+        const sf::Image culled = capture(true);
+        const sf::Image everything = capture(false);
+        EXPECT_GT(litPixels(everything), 0);
+        EXPECT_EQ(differingPixels(culled, everything), 0);
+    }
+}
+
+// An image whose entity the world leaves out of a draw, being out of view, still reports the
+// size of that draw's placement, whatever changes after it: the camera, the entity's turn, the
+// image's own transform, its visibility, the world it is in.
+TEST_F(CullingTest, AnImageLeftOutOfADrawReportsThatDrawsPlacement) {
+    static vorn::observing_ptr<vorn::World> elsewhere;
+    const std::string path = testing_support::writePicture(
+        "culling-left-out.png", 8, 4, [](unsigned, unsigned) { return sf::Color::White; });
+    struct Case {
+        const char* name;
+        std::function<void(vorn::World&, vorn::Entity&, vorn::Image&)> afterTheDraw;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](vorn::World&, vorn::Entity&, vorn::Image&) {}},
+        {"the camera zooms",
+         [](vorn::World& world, vorn::Entity&, vorn::Image&) { world.camera.setScale(5.0f); }},
+        {"the camera turns",
+         [](vorn::World& world, vorn::Entity&, vorn::Image&) { world.camera.setRotation(90.0f); }},
+        {"the entity turns",
+         [](vorn::World&, vorn::Entity& entity, vorn::Image&) { entity.setRotation(90.0f); }},
+        {"the entity is set anew",
+         [](vorn::World&, vorn::Entity& entity, vorn::Image&) {
+             entity.setTransform(vorn::Transform({1.0f, 2.0f}, 90.0f, {0.0f, 0.0f}, {1.0f, 1.0f}));
+         }},
+        {"the image turns and grows",
+         [](vorn::World&, vorn::Entity&, vorn::Image& image) {
+             image.setRotation(90.0f);
+             image.setScale(3.0f);
+         }},
+        {"the image is hidden",
+         [](vorn::World&, vorn::Entity&, vorn::Image& image) { image.setVisible(false); }},
+        {"the entity moves to a world that has not drawn, and its own draws again",
+         [](vorn::World& world, vorn::Entity& entity, vorn::Image&) {
+             world.moveEntity(elsewhere, vorn::observing_ptr<vorn::Entity>(&entity));
+             world.draw();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vorn::World other;
+        elsewhere = vorn::observing_ptr<vorn::World>(&other);
+        vorn::World world;
+        world.camera.setScale(2.0f);
+        const auto entity = world.makeEntity<vorn::Entity>(vorn::Vector<float>(-5000.0f, 7000.0f));
+        const auto image = entity->makeGraphic<vorn::Image>(path);
+        image->setRotation(90.0f);
+        world.update();
+        world.draw();
+        c.afterTheDraw(world, *entity, *image);
+        EXPECT_NEAR(image->getSize().x, 8.0f, 1e-3f);
+        EXPECT_NEAR(image->getSize().y, 16.0f, 1e-3f);
+    }
+    testing_support::clearWindow();
+}
+
+// An entity that joined after the world's last draw has not been drawn: its image still reports
+// the placement it had, not one of a draw it missed.
+TEST_F(CullingTest, AnEntityThatJoinedAfterTheLastDrawWasNotPlacedByIt) {
+    const std::string path = testing_support::writePicture(
+        "culling-joined.png", 8, 4, [](unsigned, unsigned) { return sf::Color::White; });
+    vorn::World world;
+    world.camera.setScale(2.0f);
+    world.update();
+    world.draw();
+    const auto entity = world.makeEntity<vorn::Entity>(vorn::Vector<float>(-5000.0f, 7000.0f));
+    const auto image = entity->makeGraphic<vorn::Image>(path);
+    world.update();
+    EXPECT_EQ(image->getSize(), (vorn::Vector<float>{8.0f, 4.0f}));
+    world.draw();
+    EXPECT_NEAR(image->getSize().x, 16.0f, 1e-3f);
+    testing_support::clearWindow();
+}
+
+// A class derived from Image may place itself its own way: the world can't tell where it lands
+// and draws its entity every time. Here the picture reports a position in view while its own
+// transform lies far outside it.
+TEST_F(CullingTest, AnImageOfADerivedClassIsDrawnWhereverItsEntityStands) {
+    const std::string path = testing_support::writePicture(
+        "culling-derived.png", 6, 6, [](unsigned, unsigned) { return sf::Color::Red; });
+    class Redirected : public vorn::Image {
+    public:
+        using vorn::Image::Image;
+        vorn::Vector<float> getPos() const override { return {-3900.0f, -3900.0f}; }
+    };
+    vorn::World world;
+    const auto entity = world.makeEntity<vorn::Entity>(vorn::Vector<float>(4000.0f, 4000.0f));
+    entity->makeGraphic<Redirected>(path);
+    world.update();
+    const sf::Image culled = captureWith(world, true);
+    const sf::Image everything = captureWith(world, false);
+    EXPECT_EQ(litPixels(everything), 36);
+    EXPECT_EQ(differingPixels(culled, everything), 0);
+}
+
 } // namespace

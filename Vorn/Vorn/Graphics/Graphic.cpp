@@ -1,6 +1,7 @@
 #include <Vorn/Graphics/Graphic.hpp>
 
 #include <Vorn/System/Camera.hpp>
+#include <Vorn/System/Entity.hpp>
 
 #include <SFML/Graphics/Transformable.hpp>
 
@@ -22,13 +23,42 @@ Vector<float> turned(Vector<float> v, float angle) {
 
 } // namespace
 
-void Graphic::setRelativeToParent(bool relative) { relativeToParent_ = relative; }
+Graphic::Graphic(const Graphic& other)
+    : Transformable(other), relativeToParent_(other.relativeToParent_), visible_(other.visible_) {}
+
+Graphic& Graphic::operator=(const Graphic& other) {
+    if (this != &other) {
+        settle();
+        Transformable::operator=(other);
+        relativeToParent_ = other.relativeToParent_;
+        visible_ = other.visible_;
+        changed();
+    }
+    return *this;
+}
+
+void Graphic::settle() const {}
+
+void Graphic::changed() {
+    if (owner_) {
+        owner_->graphicChanged();
+    }
+}
+
+void Graphic::setRelativeToParent(bool relative) {
+    settle();
+    relativeToParent_ = relative;
+    changed();
+}
 
 bool Graphic::isRelativeToParent() const { return relativeToParent_; }
 
 bool Graphic::drawsThroughSpriteBatch() const { return false; }
 
-void Graphic::setVisible(bool visible) { visible_ = visible; }
+void Graphic::setVisible(bool visible) {
+    settle();
+    visible_ = visible;
+}
 
 bool Graphic::isVisible() const { return visible_; }
 

@@ -14,12 +14,15 @@ class Transformable;
 namespace vorn {
 
 class Camera;
+class Entity;
 
 class Graphic : public Transformable {
 public:
     Graphic() = default;
-    Graphic(const Graphic&) = default;
-    Graphic& operator=(const Graphic&) = default;
+    // A copy belongs to no entity; an assignment keeps the entity that the target belongs to,
+    // which is told.
+    Graphic(const Graphic& other);
+    Graphic& operator=(const Graphic& other);
     ~Graphic() override = default;
 
     virtual void setRelativeToParent(bool relative);
@@ -55,9 +58,21 @@ public:
     static void transform(const Graphic* graphic, Vector<float> parentPos, float parentRotation,
                           const Camera& camera, sf::Transformable& target);
 
+protected:
+    // Called before a change of what the graphic's last placement was worked out from: a graphic
+    // that works it out only when asked works it out now, from what is still unchanged.
+    virtual void settle() const;
+    // Tells the entity that owns the graphic that where the graphic may land changed.
+    void changed();
+    // Drawing: the entity that owns the graphic, or null.
+    const Entity* owner() const { return owner_; }
+
 private:
+    friend class Entity;
+
     bool relativeToParent_ = true;
     bool visible_ = true;
+    Entity* owner_ = nullptr;
 };
 
 } // namespace vorn

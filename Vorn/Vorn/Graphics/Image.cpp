@@ -4,6 +4,7 @@
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
+#include <Vorn/System/World.hpp>
 #include <Vorn/Utility/LoadableFile.hpp>
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -122,6 +123,106 @@ bool Image::culling_ = true;
 
 Image::Image(std::string path) { load(std::move(path)); }
 
+// The source's placement is worked out first: a copy belongs to no entity, so it could not.
+Image::Image(const Image& other)
+    : Graphic((other.settle(), other)), loaded_(other.loaded_), placement_(other.placement_),
+      placedAt_(other.placedAt_), clip_(other.clip_), pixels_(other.pixels_),
+      texture_(other.texture_) {}
+
+Image& Image::operator=(const Image& other) {
+    if (this != &other) {
+        other.settle();
+        Graphic::operator=(other);
+        loaded_ = other.loaded_;
+        placement_ = other.placement_;
+        placedAt_ = other.placedAt_;
+        clip_ = other.clip_;
+        pixels_ = other.pixels_;
+        texture_ = other.texture_;
+        changed();
+    }
+    return *this;
+}
+
+Image::Image(Image&& other) noexcept
+    : Graphic((other.settle(), other)), loaded_(other.loaded_), placement_(other.placement_),
+      placedAt_(other.placedAt_), clip_(other.clip_), pixels_(std::move(other.pixels_)),
+      texture_(std::move(other.texture_)) {}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this != &other) {
+        other.settle();
+        Graphic::operator=(other);
+        loaded_ = other.loaded_;
+        placement_ = other.placement_;
+        placedAt_ = other.placedAt_;
+        clip_ = other.clip_;
+        pixels_ = std::move(other.pixels_);
+        texture_ = std::move(other.texture_);
+        changed();
+    }
+    return *this;
+}
+
+void Image::setPos(Vector<float> pos) {
+    settle();
+    Graphic::setPos(pos);
+}
+
+void Image::setRotation(float rotation) {
+    settle();
+    Graphic::setRotation(rotation);
+}
+
+void Image::setOrigin(Vector<float> origin) {
+    settle();
+    Graphic::setOrigin(origin);
+    changed();
+}
+
+void Image::setScale(float scale) {
+    settle();
+    Graphic::setScale(scale);
+    changed();
+}
+
+void Image::setScale(Vector<float> scale) {
+    settle();
+    Graphic::setScale(scale);
+    changed();
+}
+
+void Image::setTransform(const Transform& transform) {
+    settle();
+    Graphic::setTransform(transform);
+}
+
+void Image::positionChanged() { changed(); }
+
+void Image::settle() const {
+    const Entity* entity = owner();
+    if (!entity || !isVisible()) {
+        return;
+    }
+    // The world draws the image's owner or leaves it out of view; only in the latter case is
+    // the placement of that draw still to be worked out.
+    if (const Camera* camera = World::cameraLeavingOut(*entity, placedAt_)) {
+        const Transform& parent = entity->getTransform();
+        placement_ = place(this, parent.pos, parent.rotation, *camera);
+        placedAt_ = World::drawNumber();
+    }
+}
+
+float Image::reach() const {
+    const Transform& own = getTransform();
+    const Vector<float> clip = clipSize();
+    const float reachX = std::max(std::fabs(own.origin.x), std::fabs(clip.x - own.origin.x)) *
+                         std::fabs(own.scale.x);
+    const float reachY = std::max(std::fabs(own.origin.y), std::fabs(clip.y - own.origin.y)) *
+                         std::fabs(own.scale.y);
+    return std::hypot(own.pos.x, own.pos.y) + std::hypot(reachX, reachY);
+}
+
 void Image::setCulling(bool enabled) { culling_ = enabled; }
 
 bool Image::isCulling() { return culling_; }
@@ -141,11 +242,13 @@ void Image::load(std::string path) {
     }
     pixels_ = std::make_shared<sf::Image>(texture_->copyToImage());
     loaded_ = loaded;
+    changed();
 }
 
 void Image::loadFromFile(std::string path) { load(std::move(path)); }
 
 Vector<float> Image::getSize() const {
+    settle();
     // The sprite's own bounds, a rectangle of the clip's size at the origin, as placed.
     sf::Transformable placed;
     apply(placement_, placed);
@@ -160,6 +263,7 @@ bool Image::drawsThroughSpriteBatch() const { return true; }
 void Image::draw(const Transform& parent, const Camera& camera) {
     // The placement is taken even when nothing is drawn: the size reports the last one.
     placement_ = place(this, parent.pos, parent.rotation, camera);
+    placedAt_ = World::drawNumber();
     const auto& window = Game::window();
     if (window && culling_ && farOffScreen(window->SFMLWindow(), placement_, clipSize())) {
         return;
@@ -225,6 +329,7 @@ void Image::setClipByIndex(Vector<unsigned int> frameSize, std::uint32_t index,
 void Image::setClip(Rect<unsigned int> rect) {
     clip_ = sf::IntRect(static_cast<int>(rect.x), static_cast<int>(rect.y),
                         static_cast<int>(rect.w), static_cast<int>(rect.h));
+    changed();
 }
 
 Rect<unsigned int> Image::getClip() const {
@@ -241,6 +346,7 @@ Vector<unsigned int> Image::getTextureSize() const {
 }
 
 void Image::setSize(Vector<float> size) {
+    settle();
     const Rect<unsigned int> clip = getClip();
     placement_.scale = {size.x / static_cast<float>(clip.w), size.y / static_cast<float>(clip.h)};
 }

@@ -23,11 +23,20 @@ class Image : public Graphic {
 public:
     Image() = default;
     explicit Image(std::string path);
-    Image(const Image&) = default;
-    Image& operator=(const Image&) = default;
-    Image(Image&&) noexcept = default;
-    Image& operator=(Image&&) noexcept = default;
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
     ~Image() override = default;
+
+    // Each tells the owning entity, after working out the placement of the last draw if it was
+    // left for later (see getSize).
+    void setPos(Vector<float> pos) override;
+    void setRotation(float rotation) override;
+    void setOrigin(Vector<float> origin) override;
+    void setScale(float scale) override;
+    void setScale(Vector<float> scale) override;
+    void setTransform(const Transform& transform) override;
 
     // A picture that cannot be read leaves the image empty (SFML says why on stderr);
     // once a load has succeeded, further loads do nothing.
@@ -35,7 +44,11 @@ public:
     // The name under which the resource cache loads every kind of resource.
     void loadFromFile(std::string path);
 
-    // The size on the window where the last draw (or setSize) placed the clip.
+    // The size on the window where the last draw (or setSize) placed the clip. A world that
+    // leaves an entity of the engine's own drawing out of a draw, because it lies out of view,
+    // leaves its images to work that placement out here, when asked, from what it was made of
+    // (their owner's rotation, their own transform, the world's camera at that draw): each of
+    // those works it out before it changes.
     Vector<float> getSize() const override;
     // Records the placement, then hands the sprite to the window unless it lies wholly outside
     // what the window shows (and culling is on); while a world draws, through its sprite batch.
@@ -61,6 +74,10 @@ public:
     // Scales the placement so that the clip spans `size`; the next draw replaces that scale.
     void setSize(Vector<float> size);
 
+    // How far from its owner's position any pixel of the image can land, in world units,
+    // however the owner is turned: for the world to know which entities may be in view.
+    float reach() const;
+
     // Gives this image its own pixels and texture, keeping its clip.
     void makeUnique();
     // Pixel coordinates outside the picture throw std::out_of_range.
@@ -68,6 +85,10 @@ public:
     void setPixel(Vector<unsigned> pos, sf::Color colour);
     void fillColor(sf::Color from, sf::Color to);
     void setColorAlpha(sf::Color colour, std::uint8_t alpha);
+
+protected:
+    void settle() const override;
+    void positionChanged() override;
 
 private:
     // Throws std::out_of_range naming `pos` when it lies outside the pixel copy.
@@ -84,8 +105,10 @@ private:
     static bool culling_;
 
     bool loaded_ = false;
-    // Where the last draw placed the image on the window.
-    Placement placement_{{0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, {0.0f, 0.0f}};
+    // Where the last draw placed the image on the window, once worked out (settle), and the
+    // number of the world draw (World::drawNumber) it was worked out for.
+    mutable Placement placement_{{0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, {0.0f, 0.0f}};
+    mutable std::uint64_t placedAt_ = 0;
     // The rectangle of the picture shown.
     sf::IntRect clip_;
     std::shared_ptr<sf::Image> pixels_;

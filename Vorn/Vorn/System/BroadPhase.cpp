@@ -1,6 +1,7 @@
 #include <Vorn/System/BroadPhase.hpp>
 
 #include <Vorn/System/Entity.hpp>
+#include <Vorn/System/World.hpp>
 
 #include <boost/range/algorithm/find.hpp>
 
@@ -37,6 +38,7 @@ BroadPhase::ProxyId BroadPhase::createProxy(Entity& entity, const List& list, bo
     const ProxyId proxy = takeProxy(entity, keepsBox);
     if (inStep(list, 1)) {
         enterGroups(proxy);
+        enterDrawing(proxy);
     }
     return proxy;
 }
@@ -64,6 +66,7 @@ bool BroadPhase::destroyProxy(ProxyId proxy, const Entity& entity, const List& l
                 std::erase(found->second.members, proxy);
             }
         }
+        leaveDrawing(proxy);
     }
     proxies_[proxy] = Proxy{};
     freeProxies_.push_back(proxy);
@@ -89,6 +92,7 @@ void BroadPhase::sortByLayer(const List& list, std::size_t firstMoved) {
     for (auto& [type, group] : groups_) {
         sortStablyByTail(group.members.begin(), group.members.end(), byOrder);
     }
+    sortStablyByTail(drawnAlways_.begin(), drawnAlways_.end(), byOrder);
 }
 
 void BroadPhase::invalidate() { stale_ = true; }
@@ -103,6 +107,9 @@ std::vector<BroadPhase::ProxyId> BroadPhase::refresh(const List& list) {
         group.members.clear();
         group.grid.clear();
     }
+    drawGrid_.clear();
+    drawnAlways_.clear();
+    drawingChanges_.clear();
     // A proxy whose entity is no longer listed (taken out behind the world's back, perhaps
     // destroyed) is freed without reading the entity.
     std::vector<bool> listed(proxies_.size(), false);
@@ -133,6 +140,7 @@ std::vector<BroadPhase::ProxyId> BroadPhase::refresh(const List& list) {
     stale_ = false;
     for (const ProxyId proxy : keys) {
         enterGroups(proxy);
+        enterDrawing(proxy);
     }
     return keys;
 }
@@ -206,8 +214,106 @@ BroadPhase::ProxyId BroadPhase::takeProxy(Entity& entity, bool keepsBox) {
         proxy = freeProxies_.back();
         freeProxies_.pop_back();
     }
-    proxies_[proxy] = Proxy{&entity, nextOrder_++, keepsBox, boxOf(entity), Cells{}};
+    Proxy& taken = proxies_[proxy];
+    taken = Proxy{};
+    taken.owner = &entity;
+    taken.order = nextOrder_++;
+    taken.keepsBox = keepsBox;
+    taken.box = boxOf(entity);
+    taken.joined = World::drawNumber();
     return proxy;
+}
+
+void BroadPhase::enterDrawing(ProxyId proxy) {
+    Proxy& entered = proxies_[proxy];
+    entered.drawingChanged = false;
+    const std::optional<float> reach = entered.owner->drawingReach();
+    entered.drawnByEngine = reach.has_value();
+    if (reach) {
+        entered.reach = *reach;
+        entered.drawFiled =
+            drawGrid_.insert(proxy, drawBox(entered.owner->getTransform().pos, *reach));
+        return;
+    }
+    // Mostly the last in the list: one that joined it.
+    const auto byOrder = [this](ProxyId a, ProxyId b) {
+        return proxies_[a].order < proxies_[b].order;
+    };
+    drawnAlways_.insert(std::upper_bound(drawnAlways_.begin(), drawnAlways_.end(), proxy, byOrder),
+                        proxy);
+}
+
+void BroadPhase::leaveDrawing(ProxyId proxy) {
+    const Proxy& leaving = proxies_[proxy];
+    if (leaving.drawnByEngine) {
+        drawGrid_.remove(proxy, leaving.drawFiled);
+        return;
+    }
+    const auto byOrder = [this](ProxyId a, ProxyId b) {
+        return proxies_[a].order < proxies_[b].order;
+    };
+    const auto found = std::lower_bound(drawnAlways_.begin(), drawnAlways_.end(), proxy, byOrder);
+    if (found != drawnAlways_.end() && *found == proxy) {
+        drawnAlways_.erase(found);
+    }
+}
+
+void BroadPhase::refileDrawing(ProxyId proxy) {
+    Proxy& moved = proxies_[proxy];
+    const Cells cells = Cells::of(drawBox(moved.owner->getTransform().pos, moved.reach));
+    if (cells == moved.drawFiled) {
+        return;
+    }
+    drawGrid_.remove(proxy, moved.drawFiled);
+    drawGrid_.file(proxy, cells);
+    moved.drawFiled = cells;
+}
+
+void BroadPhase::drawingChanged(ProxyId proxy, const Entity& entity) {
+    if (!owns(proxy, entity) || proxies_[proxy].drawingChanged) {
+        return;
+    }
+    proxies_[proxy].drawingChanged = true;
+    drawingChanges_.push_back(proxy);
+}
+
+std::vector<Entity*> BroadPhase::drawable(const Box& shown) {
+    // A proxy freed and taken again since it was listed here is looked at once.
+    for (const ProxyId proxy : drawingChanges_) {
+        if (proxy < proxies_.size() && proxies_[proxy].owner && proxies_[proxy].drawingChanged) {
+            leaveDrawing(proxy);
+            enterDrawing(proxy);
+        }
+    }
+    drawingChanges_.clear();
+    std::vector<ProxyId> seen;
+    drawGrid_.query(shown, [&](ProxyId proxy) {
+        const Proxy& found = proxies_[proxy];
+        if (shown.touches(drawBox(found.owner->getTransform().pos, found.reach))) {
+            seen.push_back(proxy);
+        }
+    });
+    const auto byOrder = [this](ProxyId a, ProxyId b) {
+        return proxies_[a].order < proxies_[b].order;
+    };
+    std::sort(seen.begin(), seen.end(), byOrder);
+    std::vector<Entity*> drawn;
+    drawn.reserve(seen.size() + drawnAlways_.size());
+    auto always = drawnAlways_.begin();
+    for (const ProxyId proxy : seen) {
+        for (; always != drawnAlways_.end() && byOrder(*always, proxy); ++always) {
+            drawn.push_back(proxies_[*always].owner);
+        }
+        drawn.push_back(proxies_[proxy].owner);
+    }
+    for (; always != drawnAlways_.end(); ++always) {
+        drawn.push_back(proxies_[*always].owner);
+    }
+    return drawn;
+}
+
+bool BroadPhase::leftOut(ProxyId proxy, const Entity& entity, std::uint64_t draw) const {
+    return owns(proxy, entity) && proxies_[proxy].drawnByEngine && proxies_[proxy].joined < draw;
 }
 
 void BroadPhase::enterGroups(ProxyId proxy) {

@@ -13,6 +13,11 @@
 // for the grid or not a number, are filed "everywhere": every query of their groups reads their
 // entities afresh.
 //
+// For drawing, every proxy is also either filed in one more grid by the box around its entity's
+// position that its graphics can reach (when the entity's drawing is the engine's own: see
+// Entity::drawingReach), or listed among those drawn at every draw, in list order. The entity
+// tells when its graphics change; the proxy is looked at again at the next draw.
+//
 // A change of an entity's type names, or a list whose length is not the one the proxies account
 // for (changed behind the world's back), makes the groups stale: the next query rebuilds them from
 // the list, keeping the proxies of the entities still listed.
@@ -21,6 +26,7 @@
 #include <Vorn/System/Box.hpp>
 #include <Vorn/System/BoxGrid.hpp>
 #include <Vorn/System/ProxyId.hpp>
+#include <Vorn/System/Vector.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
 #include <algorithm>
@@ -68,6 +74,18 @@ public:
         }
         refile(proxy);
     }
+    // The entity of `proxy` moved: its drawing box moves with it.
+    void moveDrawing(ProxyId proxy, const Entity& entity, Vector<float> pos) {
+        if (proxy >= proxies_.size()) {
+            return;
+        }
+        Proxy& moved = proxies_[proxy];
+        if (moved.owner != &entity || !moved.drawnByEngine || stale_ ||
+            moved.drawFiled.fit(drawBox(pos, moved.reach))) {
+            return;
+        }
+        refileDrawing(proxy);
+    }
     // The entity of `proxy` has just been taken out of `list`; the others kept their order.
     // Returns whether the proxy kept the entity's box, for the world it moves to.
     bool destroyProxy(ProxyId proxy, const Entity& entity, const List& list);
@@ -84,6 +102,21 @@ public:
     // The entities but `self` that carry `type` and whose boxes touch `self`'s, in list order.
     // The groups must be in step (refresh).
     std::vector<observing_ptr<Entity>> query(const Entity& self, const std::string& type);
+
+    // The graphics of the entity of `proxy` changed: whether and where it is drawn is worked out
+    // again at the next draw.
+    void drawingChanged(ProxyId proxy, const Entity& entity);
+    // The entities to draw, in list order, when the window shows `shown` (in world units): those
+    // drawn at every draw and those of the engine's drawing whose graphics may reach into it.
+    // The groups must be in step (refresh).
+    std::vector<Entity*> drawable(const Box& shown);
+    // Whether the entity of `proxy` is of the engine's drawing, as the last draw found.
+    bool drawnByEngine(ProxyId proxy) const {
+        return proxy < proxies_.size() && proxies_[proxy].drawnByEngine;
+    }
+    // Whether the world's draw number `draw` left `entity` out for being out of view, as far as
+    // its proxy tells: it was of the engine's drawing, and listed before that draw.
+    bool leftOut(ProxyId proxy, const Entity& entity, std::uint64_t draw) const;
 
     // The proxies the world created and has not destroyed.
     std::size_t proxyCount() const;
@@ -102,9 +135,27 @@ private:
         Entity* owner = nullptr;
         std::uint64_t order = 0;
         bool keepsBox = false;
+        // Drawing: whether the entity is of the engine's drawing, and whether its graphics
+        // changed since the last draw looked.
+        bool drawnByEngine = false;
+        bool drawingChanged = false;
+        // How far its graphics reach from its position, when drawnByEngine.
+        float reach = 0.0f;
         Box box;
         Cells filed;
+        Cells drawFiled;
+        // The world's draw number when the proxy was made.
+        std::uint64_t joined = 0;
     };
+
+    static Box drawBox(Vector<float> pos, float reach) {
+        return Box{static_cast<double>(pos.x) - reach, static_cast<double>(pos.y) - reach,
+                   static_cast<double>(pos.x) + reach, static_cast<double>(pos.y) + reach};
+    }
+    // Files the proxy for drawing, or lists it among those drawn every time.
+    void enterDrawing(ProxyId proxy);
+    void leaveDrawing(ProxyId proxy);
+    void refileDrawing(ProxyId proxy);
 
     struct Group {
         std::vector<ProxyId> members;
@@ -136,6 +187,11 @@ private:
     std::vector<Proxy> proxies_;
     std::vector<ProxyId> freeProxies_;
     std::unordered_map<std::string, Group> groups_;
+    // Drawing: the proxies of the engine's drawing by where their graphics reach, those drawn at
+    // every draw in list order, and those whose graphics changed since the last draw.
+    BoxGrid drawGrid_;
+    std::vector<ProxyId> drawnAlways_;
+    std::vector<ProxyId> drawingChanges_;
     // The list's length as the proxies account for it.
     std::size_t listed_ = 0;
     std::uint64_t nextOrder_ = 0;

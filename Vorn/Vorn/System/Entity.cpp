@@ -10,9 +10,11 @@
 #include <boost/range/algorithm/find.hpp>
 #include <boost/range/algorithm/find_if.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace vorn {
 
@@ -88,7 +90,47 @@ void Entity::setHitbox(Rect<double> hitbox) {
     boxChanged();
 }
 
+void Entity::setRotation(float rotation) {
+    settleGraphics();
+    Transformable::setRotation(rotation);
+}
+
+void Entity::setTransform(const Transform& transform) {
+    settleGraphics();
+    Transformable::setTransform(transform);
+}
+
 void Entity::positionChanged() { boxChanged(); }
+
+void Entity::graphicChanged() {
+    if (listed()) {
+        // Whether the world's last draw left the graphics' placements for later depends on
+        // what the graphics are: they are worked out before the world looks at them again.
+        settleGraphics();
+        world_->drawingChanged(*this);
+    }
+}
+
+std::optional<float> Entity::drawingReach() const {
+    if (!drawsAsEntity_ || graphicsHandedOut_) {
+        return std::nullopt;
+    }
+    float reach = 0.0f;
+    for (const auto& graphic : graphics_) {
+        // A class derived from Image may draw or place itself its own way.
+        if (typeid(*graphic) != typeid(Image) || !graphic->isRelativeToParent()) {
+            return std::nullopt;
+        }
+        reach = std::max(reach, static_cast<const Image&>(*graphic).reach());
+    }
+    return reach;
+}
+
+void Entity::settleGraphics() const {
+    for (const auto& graphic : graphics_) {
+        graphic->settle();
+    }
+}
 
 void Entity::boxChanged() {
     if (listed()) {
@@ -186,7 +228,9 @@ void Entity::insertGraphic(std::unique_ptr<Graphic> graphic) {
         throw std::invalid_argument("insertGraphic: this graphic is already in the entity's list");
     }
     fitHitboxTo(*graphic);
+    graphic->owner_ = this;
     graphics_.push_back(std::move(graphic));
+    graphicChanged();
 }
 
 const std::unique_ptr<Graphic>& Entity::getGraphic(unsigned int index) const {
@@ -196,9 +240,23 @@ const std::unique_ptr<Graphic>& Entity::getGraphic(unsigned int index) const {
     return graphics_[index];
 }
 
-std::vector<std::unique_ptr<Graphic>>& Entity::getGraphicList() { return graphics_; }
+std::vector<std::unique_ptr<Graphic>>& Entity::getGraphicList() {
+    // A graphic may be taken out of the list and outlive the entity: it tells it nothing more.
+    settleGraphics();
+    for (const auto& graphic : graphics_) {
+        graphic->owner_ = nullptr;
+    }
+    if (!graphicsHandedOut_) {
+        graphicsHandedOut_ = true;
+        graphicChanged();
+    }
+    return graphics_;
+}
 
-void Entity::clearGraphics() { graphics_.clear(); }
+void Entity::clearGraphics() {
+    graphics_.clear();
+    graphicChanged();
+}
 
 std::vector<observing_ptr<Entity>> Entity::collide(std::vector<std::string> types) {
     if (types.size() == 1) {

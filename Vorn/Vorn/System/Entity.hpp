@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -44,6 +45,10 @@ public:
     virtual bool moveBy(Vector<float> displacement, std::function<bool()> stop);
     virtual void moveBy(Vector<float> displacement);
     virtual void setHitbox(Rect<double> hitbox);
+    // Each works out the placements its images' last draw left for later (Image::getSize)
+    // before the entity turns.
+    void setRotation(float rotation) override;
+    void setTransform(const Transform& transform) override;
     virtual void onAdded();
     virtual void onRemoved();
     // Window-space tests of the first graphic's rectangle at the entity's position.
@@ -71,6 +76,8 @@ public:
     template <typename T, typename... Args>
     observing_ptr<T> makeGraphic(Args&&... args);
     const std::unique_ptr<Graphic>& getGraphic(unsigned int index) const;
+    // Hands the list out to be changed in any way: from then on the world draws the entity at
+    // every draw, in view or not, since it can no longer tell where its graphics lie.
     std::vector<std::unique_ptr<Graphic>>& getGraphicList();
     void clearGraphics();
 
@@ -92,6 +99,17 @@ protected:
 
 private:
     friend class World;
+    friend class Graphic;
+    friend class BroadPhase;
+
+    // One of the entity's graphics changed where it may land.
+    void graphicChanged();
+    // How far from the entity's position its graphics can land, however it is turned, when its
+    // drawing is the engine's own: Entity::draw, not overridden, drawing images (and only
+    // images) that follow the entity. None otherwise: such an entity is drawn at every draw.
+    std::optional<float> drawingReach() const;
+    // Works out the placements that the world's last draw left for later.
+    void settleGraphics() const;
 
     // Tells the world where this entity's hit box now lies.
     void boxChanged();
@@ -113,6 +131,10 @@ private:
     ProxyId proxy_ = nullProxy;
     int layer_ = 0;
     bool removed_ = false;
+    // Set by the world that makes the entity when its class draws as Entity::draw does.
+    bool drawsAsEntity_ = false;
+    // Set once the graphics list was handed out (getGraphicList).
+    bool graphicsHandedOut_ = false;
     observing_ptr<World> world_;
     std::vector<std::string> types_;
     std::vector<std::unique_ptr<Graphic>> graphics_;
@@ -126,6 +148,10 @@ private:
 // keeps the boxes of the entities it makes of other classes, and reads the boxes of these (and
 // of every entity it did not make, whose class it does not know) at each query that may find
 // them.
+// Whether T draws its own way (redeclares draw), which a world must always let it do.
+template <typename T>
+inline constexpr bool drawsOwnWay = !std::is_same_v<decltype(&T::draw), decltype(&Entity::draw)>;
+
 template <typename T>
 inline constexpr bool movesUntold =
     !std::is_same_v<decltype(&T::getPos), decltype(&Transformable::getPos)>;
@@ -135,7 +161,9 @@ observing_ptr<T> Entity::makeGraphic(Args&&... args) {
     auto graphic = std::make_unique<T>(std::forward<Args>(args)...);
     observing_ptr<T> observer(graphic);
     fitHitboxTo(*graphic);
+    graphic->owner_ = this;
     graphics_.push_back(std::move(graphic));
+    graphicChanged();
     return observer;
 }
 

@@ -1,15 +1,30 @@
 #include <Vorn/System/World.hpp>
 
+#include <Vorn/Graphics/Image.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Game.hpp>
+#include <Vorn/System/Window.hpp>
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/View.hpp>
 
 #include <boost/range/algorithm/find_if.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
 #include <ostream>
 #include <stdexcept>
 
 namespace vorn {
+
+namespace {
+
+// World draws begun so far, in every world.
+std::uint64_t draws = 0;
+
+} // namespace
 
 World::World() = default;
 
@@ -55,13 +70,140 @@ void World::draw() {
     }
     asLeft_.reordered(entities_, asLeft ? moved : 0);
     sortedFront_ = entities_.size();
+    lastDraw_ = ++draws;
+    drawnCamera_ = camera;
+    drawnView_ = currentView();
     // Runs of images that share a texture are drawn with one call each; all is drawn when
     // this returns.
     const SpriteBatch::Scope batch;
-    for (const auto& entity : entities_) {
+    const std::optional<Box> shown = shownArea();
+    if (shown) {
+        refreshBroadPhase();
+    }
+    const std::vector<Entity*> seen = shown ? broadPhase_.drawable(*shown) : std::vector<Entity*>{};
+    if (!shown) {
+        for (const auto& entity : entities_) {
+            entity->draw(camera);
+        }
+        checkBroadPhase();
+        return;
+    }
+    for (Entity* entity : seen) {
+        if (broadPhase_.drawnByEngine(entity->proxy_)) {
+            entity->draw(camera);
+            continue;
+        }
+        const std::uint64_t changesBefore = changes_;
         entity->draw(camera);
+        if (changes_ == changesBefore && !viewChanged()) {
+            continue;
+        }
+        // The entity's draw changed the view, or moved or changed an entity: what this draw
+        // found out of view may be in it now. Everything after the entity is drawn, and whatever
+        // was left out before it was left out with the camera that the draw began with.
+        const auto same = [entity](const std::unique_ptr<Entity>& owned) {
+            return owned.get() == entity;
+        };
+        const auto place = std::find_if(entities_.begin(), entities_.end(), same);
+        for (auto after = place == entities_.end() ? place : place + 1; after != entities_.end();
+             ++after) {
+            (*after)->draw(camera);
+        }
+        break;
     }
     checkBroadPhase();
+}
+
+std::uint64_t World::drawNumber() { return draws; }
+
+const Camera* World::cameraLeavingOut(const Entity& entity, std::uint64_t placedAt) {
+    if (!entity.listed()) {
+        return nullptr;
+    }
+    const World& world = *entity.world_;
+    if (world.lastDraw_ <= placedAt ||
+        !world.broadPhase_.leftOut(entity.proxy_, entity, world.lastDraw_)) {
+        return nullptr;
+    }
+    return &world.drawnCamera_;
+}
+
+World::ViewState World::currentView() {
+    const auto& window = Game::window();
+    if (!window) {
+        return ViewState{};
+    }
+    const sf::RenderWindow& target = window->SFMLWindow();
+    const sf::View& view = target.getView();
+    const sf::FloatRect viewport = view.getViewport();
+    return ViewState{
+        view.getCenter().x, view.getCenter().y,
+        view.getSize().x,   view.getSize().y,
+        view.getRotation(), {viewport.left, viewport.top, viewport.width, viewport.height},
+        target.getSize().x, target.getSize().y};
+}
+
+bool World::viewChanged() const {
+    const Transform& now = camera.getTransform();
+    const Transform& then = drawnCamera_.getTransform();
+    return now.pos != then.pos || now.rotation != then.rotation || now.origin != then.origin ||
+           now.scale != then.scale || !(currentView() == drawnView_);
+}
+
+std::optional<Box> World::shownArea() const {
+    const auto& window = Game::window();
+    const Vector<float> scale = camera.getScale();
+    if (!Image::isCulling() || !window || scale.x != scale.y || scale.x == 0.0f) {
+        return std::nullopt;
+    }
+    const sf::RenderWindow& target = window->SFMLWindow();
+    const sf::View& view = target.getView();
+    const sf::FloatRect viewport = view.getViewport();
+    const float pixelsWide = static_cast<float>(target.getSize().x) * viewport.width;
+    const float pixelsHigh = static_cast<float>(target.getSize().y) * viewport.height;
+    if (!(pixelsWide > 0.0f && pixelsHigh > 0.0f)) {
+        return std::nullopt;
+    }
+    // What the view shows, in the units sprites are placed in, grown by two pixels each way:
+    // one more than the images' own test, so that rounding can't lose one of theirs.
+    const sf::FloatRect area =
+        view.getInverseTransform().transformRect(sf::FloatRect(-1.0f, -1.0f, 2.0f, 2.0f));
+    const double marginX = 2.0 * static_cast<double>(view.getSize().x / pixelsWide);
+    const double marginY = 2.0 * static_cast<double>(view.getSize().y / pixelsHigh);
+    const double left = area.left - marginX;
+    const double top = area.top - marginY;
+    const double right = static_cast<double>(area.left + area.width) + marginX;
+    const double bottom = static_cast<double>(area.top + area.height) + marginY;
+
+    // The camera places a world point p on the window at s R (p - o) - R s c + o (Graphic::place):
+    // a window point q shows p = o + R^-1 ((q - o) / s) + c.
+    const double s = static_cast<double>(scale.x);
+    const Vector<double> origin(camera.getOrigin());
+    const Vector<double> pos(camera.getPos());
+    const double angle = -static_cast<double>(camera.getRotation()) * std::numbers::pi / 180.0;
+    const double cosine = std::cos(angle);
+    const double sine = std::sin(angle);
+    Box shown{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+              -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const double x : {left, right}) {
+        for (const double y : {top, bottom}) {
+            const double dx = (x - origin.x) / s;
+            const double dy = (y - origin.y) / s;
+            const double wx = origin.x + dx * cosine - dy * sine + pos.x;
+            const double wy = origin.y + dx * sine + dy * cosine + pos.y;
+            shown.left = std::min(shown.left, wx);
+            shown.top = std::min(shown.top, wy);
+            shown.right = std::max(shown.right, wx);
+            shown.bottom = std::max(shown.bottom, wy);
+        }
+    }
+    // Single precision places the images: a margin for its rounding, far from the origin too.
+    const double slack = 1.0 + 1e-4 * std::max({std::fabs(shown.left), std::fabs(shown.top),
+                                                std::fabs(shown.right), std::fabs(shown.bottom)});
+    if (!std::isfinite(slack)) {
+        return std::nullopt;
+    }
+    return Box{shown.left - slack, shown.top - slack, shown.right + slack, shown.bottom + slack};
 }
 
 std::vector<std::unique_ptr<Entity>>& World::getEntities() { return entities_; }
@@ -131,7 +273,11 @@ void World::checkBroadPhase() const {
 #endif
 }
 
-void World::boxChanged(const Entity& entity) { broadPhase_.moveProxy(entity.proxy_, entity); }
+void World::boxChanged(const Entity& entity) {
+    ++changes_;
+    broadPhase_.moveProxy(entity.proxy_, entity);
+    broadPhase_.moveDrawing(entity.proxy_, entity, entity.getTransform().pos);
+}
 
 void World::typesChanged() { broadPhase_.invalidate(); }
 
@@ -139,16 +285,25 @@ void World::layerChanged() { sortedFront_ = 0; }
 
 void World::removalMarked() { ++marks_; }
 
+void World::drawingChanged(const Entity& entity) {
+    ++changes_;
+    broadPhase_.drawingChanged(entity.proxy_, entity);
+}
+
 bool World::ownsList(const std::vector<std::unique_ptr<Entity>>& list) const {
     return &list == &entities_;
 }
 
 std::vector<observing_ptr<Entity>> World::touching(const Entity& self, const std::string& type) {
+    refreshBroadPhase();
+    return broadPhase_.query(self, type);
+}
+
+void World::refreshBroadPhase() {
     const std::vector<BroadPhase::ProxyId> keys = broadPhase_.refresh(entities_);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         entities_[i]->proxy_ = keys[i];
     }
-    return broadPhase_.query(self, type);
 }
 
 void World::append(std::unique_ptr<Entity> entity, bool keepsBox) {
@@ -163,6 +318,8 @@ void World::append(std::unique_ptr<Entity> entity, bool keepsBox) {
 }
 
 std::pair<std::unique_ptr<Entity>, bool> World::erase(std::size_t place) {
+    // What this world's last draw left for later is worked out while the entity is still here.
+    entities_[place]->settleGraphics();
     std::unique_ptr<Entity> owner = std::move(entities_[place]);
     entities_.erase(entities_.begin() + static_cast<std::ptrdiff_t>(place));
     asLeft_.erased(place);

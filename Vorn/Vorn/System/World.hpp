@@ -13,8 +13,10 @@
 #include <Vorn/System/ListCheck.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +31,11 @@ public:
 
     virtual void onAdded();
     virtual void update();
+    // Draws the entities in layer order. Those whose drawing is the engine's own (see
+    // Entity::drawingReach) are found through the broad phase by what the camera shows, and
+    // drawn only when they may be in view; the others are drawn every time. After an entity
+    // that draws its own way, the camera and the window's view are looked at again: if it
+    // changed either, everything after it in the list is drawn.
     virtual void draw();
     virtual std::vector<std::unique_ptr<Entity>>& getEntities();
     virtual ~World();
@@ -51,6 +58,12 @@ public:
     observing_ptr<EventHandler::Connection> connect(std::function<bool()> condition,
                                                     std::function<void()> effect);
 
+    // The number of the world draw that began last, counted over every world.
+    static std::uint64_t drawNumber();
+    // The camera of the last draw of `entity`'s world if that draw left the entity out, being
+    // out of view, after `placedAt` (a drawNumber); null otherwise.
+    static const Camera* cameraLeavingOut(const Entity& entity, std::uint64_t placedAt);
+
     // Throws std::logic_error naming the first broken invariant of the broad phase. A build
     // with the CMake option QUILLMERE_CHECK_BROAD_PHASE calls it after every update and draw.
     void validate() const;
@@ -69,6 +82,16 @@ private:
     void typesChanged();
     void layerChanged();
     void removalMarked();
+    void drawingChanged(const Entity& entity);
+
+    // The keys of the broad phase's proxies handed to the entities, once it is in step again.
+    void refreshBroadPhase();
+    // What the camera shows through the window's view, in world units, with a margin; none when
+    // culling is off, there is no window, or the camera can't be undone (a scale of zero or one
+    // that differs between the axes), in which case every entity is drawn.
+    std::optional<Box> shownArea() const;
+    // Whether the camera or the window's view differ from what this draw began with.
+    bool viewChanged() const;
 
     // Whether `list` is this world's own (a derived world may hand out another).
     bool ownsList(const std::vector<std::unique_ptr<Entity>>& list) const;
@@ -98,6 +121,25 @@ private:
     // tells anything.
     ListCheck asLeft_;
     bool updating_ = false;
+    // Moves and changes of graphics that entities told: a draw that finds it changed across an
+    // entity's own draw draws everything after that entity.
+    std::uint64_t changes_ = 0;
+    // The number of this world's last draw, and its camera as that draw began.
+    std::uint64_t lastDraw_ = 0;
+    Camera drawnCamera_;
+    struct ViewState {
+        float centerX = 0.0f;
+        float centerY = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        float rotation = 0.0f;
+        float viewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        unsigned int pixelsWide = 0;
+        unsigned int pixelsHigh = 0;
+        bool operator==(const ViewState&) const = default;
+    };
+    static ViewState currentView();
+    ViewState drawnView_;
     std::vector<std::pair<observing_ptr<World>, observing_ptr<Entity>>> toMove_;
     // Made by makeEntity, with whether the broad phase may keep their boxes.
     std::vector<std::pair<std::unique_ptr<Entity>, bool>> newEntities_;
@@ -111,6 +153,7 @@ observing_ptr<T> World::makeEntity(Args&&... args) {
     entity->setWorld(observing_ptr<World>(this));
     entity->onAdded();
     observing_ptr<T> observer(entity);
+    entity->drawsAsEntity_ = !drawsOwnWay<T>;
     newEntities_.emplace_back(std::move(entity), !movesUntold<T>);
     return observer;
 }
