@@ -402,6 +402,40 @@ void BroadPhase::validate(const List& list) const {
     if (stale_) {
         return;
     }
+    // Drawing: every listed proxy is either filed in the drawing grid under the cells of the box
+    // its graphics reach, or listed among those drawn every time, in list order.
+    std::vector<ProxyId> always;
+    std::size_t drawnByEngine = 0;
+    for (const auto& entry : list) {
+        const Proxy& held = proxies_[entry->getProxy()];
+        if (!held.drawnByEngine) {
+            always.push_back(entry->getProxy());
+            continue;
+        }
+        ++drawnByEngine;
+        const Box reached = drawBox(held.owner->getTransform().pos, held.reach);
+        if (!(held.drawFiled == Cells::of(reached))) {
+            broken("proxy " + std::to_string(entry->getProxy()) +
+                   " is filed for drawing under other cells than its graphics reach");
+        }
+    }
+    if (always != drawnAlways_) {
+        broken(std::to_string(drawnAlways_.size()) + " proxies are drawn every time where the " +
+               "list has " + std::to_string(always.size()) + ", or in another order");
+    }
+    if (drawGrid_.size() != drawnByEngine) {
+        broken(std::to_string(drawGrid_.size()) + " proxies are filed for drawing where the list " +
+               "has " + std::to_string(drawnByEngine));
+    }
+    try {
+        drawGrid_.validate([&](ProxyId proxy) -> const Cells* {
+            return proxy < proxies_.size() && proxies_[proxy].owner && proxies_[proxy].drawnByEngine
+                       ? &proxies_[proxy].drawFiled
+                       : nullptr;
+        });
+    } catch (const std::logic_error& error) {
+        broken(std::string("drawing: ") + error.what());
+    }
     for (const auto& [type, group] : groups_) {
         // The carriers of the name, in list order.
         std::vector<ProxyId> expected;

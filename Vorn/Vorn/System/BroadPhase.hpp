@@ -57,34 +57,27 @@ public:
     // `entity` has just been appended to `list`. With `keepsBox`, the entity tells every move
     // (moveProxy); without, its box is read at every query that may find it.
     ProxyId createProxy(Entity& entity, const List& list, bool keepsBox);
-    // The entity of `proxy` moved or changed its hit box. A key that is not the entity's own
-    // proxy (the entity left the list) is ignored.
-    void moveProxy(ProxyId proxy, const Entity& entity) {
+    // The entity of `proxy` moved or changed its hit box, which now lies at `box` if the proxy
+    // keeps it, and stands at `pos` (its own transform's). A key that is not the entity's own
+    // proxy (the entity left the list) is ignored. Inline, since every move of every entity
+    // comes here: a move that stays inside its cells costs a few comparisons and the stores.
+    void moveProxy(ProxyId proxy, const Entity& entity, const Box& box, Vector<float> pos) {
         if (proxy >= proxies_.size()) {
             return;
         }
         Proxy& moved = proxies_[proxy];
-        if (moved.owner != &entity || !moved.keepsBox) {
+        if (moved.owner != &entity) {
             return;
         }
-        moved.box = boxOf(entity);
-        // The common move: the box stays in the cells it is filed under.
-        if (stale_ || moved.filed.fit(moved.box)) {
-            return;
+        if (moved.keepsBox) {
+            moved.box = box;
+            if (!stale_ && !moved.filed.fit(box)) {
+                refile(proxy);
+            }
         }
-        refile(proxy);
-    }
-    // The entity of `proxy` moved: its drawing box moves with it.
-    void moveDrawing(ProxyId proxy, const Entity& entity, Vector<float> pos) {
-        if (proxy >= proxies_.size()) {
-            return;
+        if (moved.drawnByEngine && !stale_ && !moved.drawFiled.fit(drawBox(pos, moved.reach))) {
+            refileDrawing(proxy);
         }
-        Proxy& moved = proxies_[proxy];
-        if (moved.owner != &entity || !moved.drawnByEngine || stale_ ||
-            moved.drawFiled.fit(drawBox(pos, moved.reach))) {
-            return;
-        }
-        refileDrawing(proxy);
     }
     // The entity of `proxy` has just been taken out of `list`; the others kept their order.
     // Returns whether the proxy kept the entity's box, for the world it moves to.

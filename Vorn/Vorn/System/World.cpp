@@ -273,12 +273,6 @@ void World::checkBroadPhase() const {
 #endif
 }
 
-void World::boxChanged(const Entity& entity) {
-    ++changes_;
-    broadPhase_.moveProxy(entity.proxy_, entity);
-    broadPhase_.moveDrawing(entity.proxy_, entity, entity.getTransform().pos);
-}
-
 void World::typesChanged() { broadPhase_.invalidate(); }
 
 void World::layerChanged() { sortedFront_ = 0; }

@@ -147,6 +147,18 @@ private:
     std::vector<std::unique_ptr<Entity>> entities_;
 };
 
+inline void World::boxChanged(const Entity& entity) {
+    ++changes_;
+    // An entity whose box the broad phase keeps reads its position from its transform (it does
+    // not redeclare getPos), so the box is worked out from that without a virtual call.
+    const Transform& transform = entity.getTransform();
+    const Rect<double>& hitbox = entity.hitbox_;
+    const double left = hitbox.x + static_cast<double>(transform.pos.x);
+    const double top = hitbox.y + static_cast<double>(transform.pos.y);
+    broadPhase_.moveProxy(entity.proxy_, entity, Box{left, top, left + hitbox.w, top + hitbox.h},
+                          transform.pos);
+}
+
 template <typename T, typename... Args>
 observing_ptr<T> World::makeEntity(Args&&... args) {
     auto entity = std::make_unique<T>(std::forward<Args>(args)...);
