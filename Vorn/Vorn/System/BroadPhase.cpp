@@ -277,7 +277,7 @@ void BroadPhase::drawingChanged(ProxyId proxy, const Entity& entity) {
     drawingChanges_.push_back(proxy);
 }
 
-std::vector<Entity*> BroadPhase::drawable(const Box& shown) {
+void BroadPhase::drawable(const Box& shown, std::vector<Entity*>& drawn) {
     // A proxy freed and taken again since it was listed here is looked at once.
     for (const ProxyId proxy : drawingChanges_) {
         if (proxy < proxies_.size() && proxies_[proxy].owner && proxies_[proxy].drawingChanged) {
@@ -286,7 +286,8 @@ std::vector<Entity*> BroadPhase::drawable(const Box& shown) {
         }
     }
     drawingChanges_.clear();
-    std::vector<ProxyId> seen;
+    std::vector<ProxyId>& seen = seen_;
+    seen.clear();
     drawGrid_.query(shown, [&](ProxyId proxy) {
         const Proxy& found = proxies_[proxy];
         if (shown.touches(drawBox(found.owner->getTransform().pos, found.reach))) {
@@ -297,8 +298,7 @@ std::vector<Entity*> BroadPhase::drawable(const Box& shown) {
         return proxies_[a].order < proxies_[b].order;
     };
     std::sort(seen.begin(), seen.end(), byOrder);
-    std::vector<Entity*> drawn;
-    drawn.reserve(seen.size() + drawnAlways_.size());
+    drawn.clear();
     auto always = drawnAlways_.begin();
     for (const ProxyId proxy : seen) {
         for (; always != drawnAlways_.end() && byOrder(*always, proxy); ++always) {
@@ -309,7 +309,6 @@ std::vector<Entity*> BroadPhase::drawable(const Box& shown) {
     for (; always != drawnAlways_.end(); ++always) {
         drawn.push_back(proxies_[*always].owner);
     }
-    return drawn;
 }
 
 bool BroadPhase::leftOut(ProxyId proxy, const Entity& entity, std::uint64_t draw) const {

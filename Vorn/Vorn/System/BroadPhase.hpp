@@ -101,8 +101,9 @@ public:
     void drawingChanged(ProxyId proxy, const Entity& entity);
     // The entities to draw, in list order, when the window shows `shown` (in world units): those
     // drawn at every draw and those of the engine's drawing whose graphics may reach into it.
-    // The groups must be in step (refresh).
-    std::vector<Entity*> drawable(const Box& shown);
+    // The groups must be in step (refresh). Fills `drawn`, whose room is kept from draw to
+    // draw, so that a still scene allocates nothing.
+    void drawable(const Box& shown, std::vector<Entity*>& drawn);
     // Whether the entity of `proxy` is of the engine's drawing, as the last draw found.
     bool drawnByEngine(ProxyId proxy) const {
         return proxy < proxies_.size() && proxies_[proxy].drawnByEngine;
@@ -185,6 +186,8 @@ private:
     BoxGrid drawGrid_;
     std::vector<ProxyId> drawnAlways_;
     std::vector<ProxyId> drawingChanges_;
+    // What a draw's query found, kept for its room.
+    std::vector<ProxyId> seen_;
     // The list's length as the proxies account for it.
     std::size_t listed_ = 0;
     std::uint64_t nextOrder_ = 0;

@@ -80,7 +80,6 @@ void World::draw() {
     if (shown) {
         refreshBroadPhase();
     }
-    const std::vector<Entity*> seen = shown ? broadPhase_.drawable(*shown) : std::vector<Entity*>{};
     if (!shown) {
         for (const auto& entity : entities_) {
             entity->draw(camera);
@@ -88,7 +87,8 @@ void World::draw() {
         checkBroadPhase();
         return;
     }
-    for (Entity* entity : seen) {
+    broadPhase_.drawable(*shown, toDraw_);
+    for (Entity* entity : toDraw_) {
         if (broadPhase_.drawnByEngine(entity->proxy_)) {
             entity->draw(camera);
             continue;

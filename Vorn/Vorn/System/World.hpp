@@ -140,6 +140,8 @@ private:
     };
     static ViewState currentView();
     ViewState drawnView_;
+    // The entities a draw draws, kept for its room.
+    std::vector<Entity*> toDraw_;
     std::vector<std::pair<observing_ptr<World>, observing_ptr<Entity>>> toMove_;
     // Made by makeEntity, with whether the broad phase may keep their boxes.
     std::vector<std::pair<std::unique_ptr<Entity>, bool>> newEntities_;
