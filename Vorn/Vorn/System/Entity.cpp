@@ -118,10 +118,11 @@ std::optional<float> Entity::drawingReach() const {
     float reach = 0.0f;
     for (const auto& graphic : graphics_) {
         // A class derived from Image may draw or place itself its own way.
-        if (typeid(*graphic) != typeid(Image) || !graphic->isRelativeToParent()) {
+        const Graphic& drawn = *graphic;
+        if (typeid(drawn) != typeid(Image) || !drawn.isRelativeToParent()) {
             return std::nullopt;
         }
-        reach = std::max(reach, static_cast<const Image&>(*graphic).reach());
+        reach = std::max(reach, static_cast<const Image&>(drawn).reach());
     }
     return reach;
 }
