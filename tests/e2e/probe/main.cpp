@@ -6,6 +6,7 @@
 #include "Picture.hpp"
 #include "Sound.hpp"
 #include "WindowCloser.hpp"
+#include "WindowShot.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,7 @@ const char* const usage = R"(usage: e2e_probe COMMAND ARGS...
   size PICTURE                                  width= height=
   compose OUT BASE [[?]PICTURE X Y SCALE]...    BASE: picture or WxH:r,g,b,a; ? marks a layer as unknown
   compare SHOT EXPECTED X Y W H TOLERANCE       similarity= mean= compared=
+  shot WINDOW_ID OUT [EXPECTED X Y W H TOLERANCE]   width= height= [similarity= mean= compared=]
   shift FIRST LATER X Y W H MAX                 dy= best= unshifted=
   steady-bright FIRST LATER X Y W H             count= left= top= width= height=
   garbage OUT BYTES SEED                        writes pseudo-random bytes
@@ -59,6 +61,11 @@ sf::IntRect rectAt(const Args& args, std::size_t first) {
             args.integer(first + 3)};
 }
 
+void printSimilarity(const e2e::Similarity& result) {
+    std::cout << "similarity=" << result.fraction << "\nmean=" << result.meanDiff
+              << "\ncompared=" << result.compared << "\n";
+}
+
 int run(const std::string& command, const Args& args) {
     using namespace e2e;
     if (command == "size") {
@@ -82,10 +89,20 @@ int run(const std::string& command, const Args& args) {
         Picture::compose(args.text(1), layers).save(args.text(0));
     } else if (command == "compare") {
         args.expect(7, command);
-        const Similarity result =
-            Picture(args.text(0)).compare(Picture(args.text(1)), rectAt(args, 2), args.integer(6));
-        std::cout << "similarity=" << result.fraction << "\nmean=" << result.meanDiff
-                  << "\ncompared=" << result.compared << "\n";
+        printSimilarity(
+            Picture(args.text(0)).compare(Picture(args.text(1)), rectAt(args, 2), args.integer(6)));
+    } else if (command == "shot") {
+        if (args.count() != 2 && args.count() != 8) {
+            throw std::invalid_argument(
+                "shot takes WINDOW_ID OUT, then optionally EXPECTED X Y W H "
+                "TOLERANCE");
+        }
+        const Picture shot(WindowShot::take(std::stoul(args.text(0), nullptr, 0)));
+        shot.save(args.text(1));
+        std::cout << "width=" << shot.size().x << "\nheight=" << shot.size().y << "\n";
+        if (args.count() == 8) {
+            printSimilarity(shot.compare(Picture(args.text(2)), rectAt(args, 3), args.integer(7)));
+        }
     } else if (command == "shift") {
         args.expect(7, command);
         const Shift result =
