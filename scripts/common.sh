@@ -12,10 +12,11 @@ packages=(
 # take screenshots.
 headless_packages=(xvfb xauth xdotool imagemagick)
 # What the tests and benchmarks need beyond that: GoogleTest, Google Benchmark, the X tools that
-# the end-to-end runs drive and measure the game with, and the second compiler.
+# the end-to-end runs drive and measure the game with, zlib (the end-to-end runs write a huge
+# picture with it) and the second compiler.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    "${headless_packages[@]}" x11-utils clang
+    "${headless_packages[@]}" x11-utils zlib1g-dev clang
 )
 # What making and checking the Debian package needs.
 package_packages=(dpkg-dev lintian desktop-file-utils appstream)

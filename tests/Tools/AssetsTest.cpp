@@ -89,6 +89,8 @@ TEST(AssetsTest, EveryPictureLoadsAtASizeTheGameFits) {
         // Drawn twice as large in the window's corner.
         {"graphics/minimap.png", 50, 120, 40, 100},
         {"graphics/minimap2.png", 50, 120, 40, 100},
+        // The window's icon.
+        {"graphics/icon.png", 64, 64, 64, 64},
     };
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -374,7 +376,7 @@ TEST(AssetsTest, GeneratorWritesTheSameBytesOnEveryRun) {
 
     const std::set<fs::path> files = filesUnder(first);
     EXPECT_EQ(files, filesUnder(second));
-    EXPECT_EQ(files.size(), 16u);
+    EXPECT_EQ(files.size(), 17u);
     for (const fs::path& file : files) {
         EXPECT_TRUE(contents(first / file) == contents(second / file))
             << file << " differs between runs";
@@ -433,6 +435,9 @@ TEST(AssetsTest, IconShowsTheBurningShipOnADiscAtEverySize) {
             }
         EXPECT_GT(shipPixels, 100);
     }
+    EXPECT_TRUE(contents(assets / "graphics/icon.png") ==
+                contents(scratch.path() / "quillmere-64.png"))
+        << "the window's icon is not the package's 64-pixel icon";
 
     for (const char* size : {"33", "0", "64px"})
         EXPECT_EQ(runGenerator(icons + " " + size), 1) << size;

@@ -116,11 +116,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private X server; -displayfd picks a free display number once it accepts connections.
+# The size of the private screen, set by start_display.
+screen_width=1280
+screen_height=1024
+
+# start_display [WIDTHxHEIGHT]: a private X server with a screen of that size (1280x1024 by
+# default); -displayfd picks a free display number once it accepts connections.
 start_display() {
+    local size=${1:-1280x1024}
+    screen_width=${size%x*}
+    screen_height=${size#*x}
     local displayfile=$run_dir/.display
     : >"$displayfile"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfile" 2>"$run_dir/xvfb.txt" &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$displayfile" 2>"$run_dir/xvfb.txt" &
     xvfb_pid=$!
     local deadline
     deadline=$(deadline_after 10)
@@ -203,7 +211,7 @@ check_title_and_size() {
     local x y
     x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")
     y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")
-    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + 800)) -le 1280 ] && [ $((y + 600)) -le 1024 ] ||
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + 800)) -le "$screen_width" ] && [ $((y + 600)) -le "$screen_height" ] ||
         fail "the window at ($x,$y) does not lie wholly on the screen"
     log "window title \"$name\", 800 x 600, at ($x,$y)"
 }

@@ -1,6 +1,7 @@
 // A graphic that shows a rectangle (the clip) of a picture. Copies share one texture and one
-// in-memory copy of the pixels, so a picture sits in video memory once however many
-// entities show it; pixel edits show in every copy until `makeUnique` is called.
+// in-memory copy of the pixels (made only once a pixel is read or changed), so a picture sits in
+// video memory once however many entities show it; pixel edits show in every copy until
+// `makeUnique` is called.
 #pragma once
 
 #include <Vorn/Graphics/Graphic.hpp>
@@ -29,8 +30,9 @@ public:
     Image& operator=(Image&&) noexcept = default;
     ~Image() override = default;
 
-    // A picture that cannot be read leaves the image empty (SFML says why on stderr);
-    // once a load has succeeded, further loads do nothing.
+    // A picture that cannot be read leaves the image empty (SFML says why on stderr), and so
+    // does one whose header declares more pixels than PictureHeader admits, refused before it is
+    // decoded; once a load has succeeded, further loads do nothing.
     void load(std::string path);
     // The name under which the resource cache loads every kind of resource.
     void loadFromFile(std::string path);
@@ -72,6 +74,10 @@ public:
 private:
     // Throws std::out_of_range naming `pos` when it lies outside the pixel copy.
     void checkPixel(Vector<unsigned> pos, const char* operation) const;
+    // The shared copy of the pixels, made from the texture the first time something reads or
+    // changes a pixel: most pictures are only drawn, and a copy of each would double what they
+    // take. Only for a loaded image (pixels_ and texture_ set).
+    sf::Image& pixels() const;
     void uploadPixels();
 
     // The size of the clip, whichever way a negative side flips it.

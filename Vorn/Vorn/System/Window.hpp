@@ -35,6 +35,17 @@ public:
     virtual void setBackgroundColor(float r, float g, float b, float a);
     // The window keeps the system's default icon.
     virtual void setIcon(std::string path);
+    // Tells the desktop whose window this is (see WindowIdentity): the program's name and class
+    // (WM_CLASS), its process, and the icon in the picture file at `iconPath` (_NET_WM_ICON), so
+    // that a task bar shows it and matches the window with the menu entry whose StartupWMClass is
+    // `className`. A picture that cannot be loaded leaves the desktop's own icon, and the reason
+    // on the standard error stream. Ignored by a window that did not open.
+    void setIdentity(const std::string& name, const std::string& className,
+                     const std::string& iconPath);
+
+    // Where a window of `window` pixels opens on a screen of `screen` pixels: centred both ways,
+    // but never with its top-left corner off the screen, so that its title bar can be reached.
+    static Vector<int> centredOn(Vector<unsigned int> screen, Vector<unsigned int> window);
 
     bool pollEvent(sf::Event& event);
 

@@ -3,6 +3,7 @@
 // damaged asset files, and closes the window as a window manager would.
 // Results are printed as key=value lines for the scripts to read.
 
+#include "BlackPng.hpp"
 #include "Picture.hpp"
 #include "Sound.hpp"
 #include "WindowCloser.hpp"
@@ -28,6 +29,8 @@ const char* const usage = R"(usage: e2e_probe COMMAND ARGS...
   shift FIRST LATER X Y W H MAX                 dy= best= unshifted=
   steady-bright FIRST LATER X Y W H             count= left= top= width= height=
   garbage OUT BYTES SEED                        writes pseudo-random bytes
+  black-png OUT WIDTH HEIGHT                    writes a PNG of black pixels
+  icon-cardinals PICTURE                        W, H, ARGB... as xprop prints _NET_WM_ICON
   wav-layout CAPTURE                            rate= channels= frame_bytes= data_offset=
   loudness CAPTURE FROM TO WINDOW               min_db= min_at= max_db=
   find CAPTURE ASSET ASSET_FROM ASSET_SECONDS FROM TO [MIN_GAIN]   ncc= at= gain=
@@ -127,6 +130,13 @@ int run(const std::string& command, const Args& args) {
         if (!out) {
             throw std::runtime_error("cannot write " + args.text(0));
         }
+    } else if (command == "black-png") {
+        args.expect(3, command);
+        BlackPng::write(args.text(0), static_cast<std::uint32_t>(std::stoul(args.text(1))),
+                        static_cast<std::uint32_t>(std::stoul(args.text(2))));
+    } else if (command == "icon-cardinals") {
+        args.expect(1, command);
+        std::cout << Picture(args.text(0)).iconCardinals() << "\n";
     } else if (command == "wav-layout") {
         args.expect(1, command);
         const WaveLayout layout = Sound::layout(args.text(0));
