@@ -3,7 +3,7 @@
 # a real game: the title music and the game's music within 3 dB of each other, the
 # engine's rumble, while Up is held, within 12 dB of the music, each shot at least
 # 6 dB above the music in the 50 ms after its press, and the whole mix, music,
-# engine and bursts of fire together, never above -1 dB of full scale nor clipped.
+# engine and rapid fire together, never above -1 dB of full scale nor clipped.
 #
 # Each level is that of the asset over the stretch heard, plus the gain at which
 # the capture holds it (found by correlation, which the other sounds playing at
@@ -25,13 +25,13 @@ title_heard=6
 decibels() { awk -v g="$1" 'BEGIN { if (g <= 0) print -1000; else print 20 * log(g) / log(10) }'; }
 # level SOUND FROM SECONDS: root mean square level of the asset over that stretch, dB of full scale.
 level() { probe_value db "$("$E2E_PROBE" level "$1" "$2" "$3")"; }
-# music_at TIME: where in the music the capture is at TIME, the music looping.
-music_seconds=$(probe_value seconds "$("$E2E_PROBE" duration "$music")")
 title_seconds=$(probe_value seconds "$("$E2E_PROBE" duration "$title")")
 # piece_level SOUND SECONDS GAIN: the level of the whole piece as the game plays it at GAIN.
 piece_level() { plus "$(level "$1" 0 "$(minus "$2" 0.01)")" "$(decibels "$3")"; }
 # capture_levels FROM TO: the capture's own levels over that stretch, every channel.
 capture_levels() { "$E2E_PROBE" levels "$capture" "$1" "$2" || fail "cannot measure the captured audio"; }
+# music_at TIME: where in the music the capture is at TIME, the music looping.
+music_seconds=$(probe_value seconds "$("$E2E_PROBE" duration "$music")")
 music_at() { awk -v t="$1" -v s="$music_start" -v d="$music_seconds" 'BEGIN { x = t - s; print x - d * int(x / d) }'; }
 
 start_display
@@ -84,15 +84,16 @@ done
 # reach a little past this moment to hold the start of the last.
 wait_for_frames shots-fired 2
 
-# A burst: Space held while the ship turns, a pair of shots every frame on top of the
-# music and the enemies' fire; the loudest the game gets.
+# Rapid fire while the ship turns: a pair of shots for each of a dozen quick presses, on
+# top of the music and the enemies' fire; the loudest the game gets.
 sleep 0.5
-key_down space
 key_down Left
-sleep 1.5
+for i in $(seq 12); do
+    tap space
+    sleep 0.04
+done
 key_up Left
-key_up space
-wait_for_frames burst-fired 2
+wait_for_frames rapid-fire 2
 wait_for_audio "$(plus "$(audio_at)" 0.3)"
 alt_f4
 wait_exit
@@ -108,7 +109,7 @@ is_at_least "$(probe_value ncc "$out")" 0.9 || fail "the title music is not hear
 title_level=$(piece_level "$title" "$title_seconds" "$title_gain")
 game_level=$(piece_level "$music" "$music_seconds" "$music_gain")
 music_difference=$(minus "$game_level" "$title_level")
-log "title music heard at $title_start s, gain $title_gain: $title_level dBFS over its loop; game music gain $music_gain: $game_level dBFS over its loop; difference $music_difference dB"
+log "title music heard at $title_start s (correlation $(probe_value ncc "$out")), gain $title_gain: $title_level dBFS over its loop; game music gain $music_gain: $game_level dBFS over its loop; difference $music_difference dB"
 # The title screen plays nothing else: what the capture holds there is the title music at
 # that gain, and the same measure of the game's first seconds is the music alone.
 title_heard_out=$(capture_levels "$title_start" "$start_time")

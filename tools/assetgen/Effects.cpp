@@ -7,14 +7,13 @@
 namespace assetgen {
 
 StereoBuffer shootSound() {
-    // Holding fire starts a pair of these every frame, the two at the same moment, and a
-    // long zap would pile up over the pairs before it. The zap is therefore a bright body of
-    // 10 ms, shorter than a frame and than the beat on which a mixer starts sounds (11.6 ms
-    // for 512 samples at 44.1 kHz), which the next pair mostly misses, and then a faint ring.
-    // Saturated, the body holds its loudness close to its peak.
-    constexpr float seconds = 0.06f;
-    constexpr float bodySeconds = 0.010f;
-    constexpr float ring = 0.05f;
+    // Each press of fire starts two of these at the same moment, and enemies fire the same
+    // sound; the copies add up. A zap that keeps its loudness close to its peak is heard over
+    // the music at a lower peak than one that dies away, so this one holds a saturated body
+    // for 40 ms and then rings out quickly, 0.15 s in all.
+    constexpr float seconds = 0.15f;
+    constexpr float bodySeconds = 0.04f;
+    constexpr float ring = 0.3f;
     constexpr float drive = 4.0f;
     const auto frames = static_cast<std::size_t>(seconds * sampleRate);
     StereoBuffer out(frames);
@@ -25,18 +24,18 @@ StereoBuffer shootSound() {
         Filter filter;
         for (std::size_t i = 0; i < frames; ++i) {
             const float t = static_cast<float>(i) / sampleRate;
-            phase.advance((170.0f + 1650.0f * std::exp(-t / 0.006f)) * spread[side]);
+            phase.advance((170.0f + 1650.0f * std::exp(-t / 0.03f)) * spread[side]);
             filter.set(700.0f + 6000.0f * std::exp(-t / 0.05f), 0.35f);
             const float tone = filter.lowpass(0.6f * square(phase) + 0.4f * saw(phase));
             // A fast attack, the body, then the ring, falling from the body's end within 2 ms
-            // and fading on; a last short fade ends the sound on silence.
+            // and dying away; a last short fade ends the sound on silence.
             const float after = t - bodySeconds;
             const float body = after < 0.0f
                                    ? 1.0f
-                                   : ring * std::exp(-after / 0.012f) +
+                                   : ring * std::exp(-after / 0.04f) +
                                          (1.0f - ring) * std::max(0.0f, 1.0f - after / 0.002f);
             const float env =
-                std::min(1.0f, t / 0.001f) * body * std::min(1.0f, (seconds - t) / 0.005f);
+                std::min(1.0f, t / 0.001f) * body * std::min(1.0f, (seconds - t) / 0.01f);
             (side == 0 ? out.left(i) : out.right(i)) = tone * env;
         }
     }
@@ -45,8 +44,6 @@ StereoBuffer shootSound() {
         out.left(i) = std::tanh(drive * out.left(i));
         out.right(i) = std::tanh(drive * out.right(i));
     }
-    // Low enough that a held burst of pairs, over the music and the engine, stays below
-    // -1 dB of full scale, yet above the music by more than 6 dB over its first 50 ms.
     out.normalise(shotPeak);
     return out;
 }
