@@ -277,7 +277,8 @@ TEST(AssetsTest, EverySoundLoadsInStereoAndIsLongEnough) {
             std::max_element(sound.samples.begin(), sound.samples.end(),
                              [](sf::Int16 a, sf::Int16 b) { return std::abs(a) < std::abs(b); });
         ASSERT_NE(loudest, sound.samples.end());
-        EXPECT_GT(std::abs(*loudest), 8000) << "nearly silent";
+        // The game's music peaks near -18 dB of full scale by design, below the shots.
+        EXPECT_GT(std::abs(*loudest), 2000) << "nearly silent";
     }
 }
 

@@ -33,6 +33,7 @@ const char* const usage = R"(usage: e2e_probe COMMAND ARGS...
   icon-cardinals PICTURE                        W, H, ARGB... as xprop prints _NET_WM_ICON
   wav-layout CAPTURE                            rate= channels= frame_bytes= data_offset=
   loudness CAPTURE FROM TO WINDOW               min_db= min_at= max_db=
+  levels CAPTURE FROM TO                        rms_db= peak_db= clipped= samples= (every channel)
   find CAPTURE ASSET ASSET_FROM ASSET_SECONDS FROM TO [MIN_GAIN]   ncc= at= gain=
   onsets CAPTURE ASSET ASSET_SECONDS FROM TO THRESHOLD   onsets=T... (seconds)
   duration SOUND                                seconds=
@@ -149,6 +150,11 @@ int run(const std::string& command, const Args& args) {
             Sound::fromCapture(args.text(0)).loudness(args.real(1), args.real(2), args.real(3));
         std::cout << "min_db=" << result.minDb << "\nmin_at=" << result.minAt
                   << "\nmax_db=" << result.maxDb << "\n";
+    } else if (command == "levels") {
+        args.expect(3, command);
+        const Levels result = Sound::levels(args.text(0), args.real(1), args.real(2));
+        std::cout << "rms_db=" << result.rmsDb << "\npeak_db=" << result.peakDb
+                  << "\nclipped=" << result.clipped << "\nsamples=" << result.samples << "\n";
     } else if (command == "find") {
         if (args.count() != 6 && args.count() != 7) {
             throw std::invalid_argument("find takes 6 or 7 arguments, not " +
