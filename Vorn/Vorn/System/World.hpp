@@ -6,11 +6,9 @@
 // when something changed.
 #pragma once
 
-#include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/EventHandler.hpp>
-#include <Vorn/System/ListCheck.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
 #include <functional>
@@ -20,6 +18,9 @@
 #include <vector>
 
 namespace vorn {
+
+class BroadPhase;
+class ListCheck;
 
 class World {
 public:
@@ -83,8 +84,9 @@ private:
     void deleteEntities();
 
     // Holds a proxy for every entry of entities_ that the world put there. Declared first, so
-    // that entities still find it while they are destroyed.
-    BroadPhase broadPhase_;
+    // that entities still find it while they are destroyed. Held by pointer, so that code which
+    // sees the world does not see the broad phase.
+    std::unique_ptr<BroadPhase> broadPhase_;
     // Removal marks made since the last removal pass began.
     std::size_t marks_ = 0;
     // How many entries at the front of the list are known to be in layer order: all of them after
@@ -92,7 +94,7 @@ private:
     std::size_t sortedFront_ = 0;
     // Whether the list was changed behind the world's back, in which case neither of the above
     // tells anything.
-    ListCheck asLeft_;
+    std::unique_ptr<ListCheck> asLeft_;
     bool updating_ = false;
     std::vector<std::pair<observing_ptr<World>, observing_ptr<Entity>>> toMove_;
     // Made by makeEntity, with whether the broad phase may keep their boxes.

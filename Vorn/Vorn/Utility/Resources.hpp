@@ -4,8 +4,6 @@
 // reference, so a texture, sound buffer, music stream or font exists once
 // however many entities copy it.
 
-#include <Vorn/Utility/LoadableFile.hpp>
-
 #include <boost/any.hpp>
 
 #include <string>
@@ -30,6 +28,8 @@ private:
     // Built on first use, so other files' static initialisers may already ask
     // for resources; destroyed with the other statics at exit.
     static Cache& resources();
+    // Whether the loader may be handed `path` (vorn::LoadableFile::admits).
+    static bool loadable(const std::string& path);
 };
 
 template <typename T>
@@ -41,7 +41,7 @@ T& Resources::get(const std::string& path) {
     const auto inserted = cache.emplace(path, T{}).first;
     T& object = boost::any_cast<T&>(inserted->second);
     // Loaded in place: a copy would lose the shares that the cache must own.
-    if (vorn::LoadableFile::admits(path))
+    if (loadable(path))
         object.loadFromFile(path);
     return object;
 }
