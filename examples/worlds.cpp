@@ -72,6 +72,7 @@ public:
         makeEntity<Thing>(vorn::Vector<float>(300.0f, 250.0f),
                           picture("pause", 200, 100, sf::Color(200, 60, 60)), "sign", 0);
         connect(Keyboard::KeyPress(Key::Enter), [] { vorn::Game::popWorld(); });
+        connect(Keyboard::KeyPress(Key::Escape), [] { vorn::Game::stop(); });
     }
 };
 
