@@ -1,7 +1,9 @@
 #include <Vorn/System/World.hpp>
 
 #include <Vorn/Graphics/SpriteBatch.hpp>
+#include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/Game.hpp>
+#include <Vorn/System/ListCheck.hpp>
 
 #include <boost/range/algorithm/find_if.hpp>
 
@@ -11,7 +13,8 @@
 
 namespace vorn {
 
-World::World() = default;
+World::World()
+    : broadPhase_(std::make_unique<BroadPhase>()), asLeft_(std::make_unique<ListCheck>()) {}
 
 World::~World() {
     // The world's own registrations go first; entities then withdraw theirs while the
@@ -42,17 +45,17 @@ void World::draw() {
         return a->getLayer() < b->getLayer();
     };
     // Of a list changed behind the world's back, nothing is known to be in order.
-    const bool asLeft = asLeft_.matches(entities_);
+    const bool asLeft = asLeft_->matches(entities_);
     if (!asLeft) {
-        broadPhase_.invalidate();
+        broadPhase_->invalidate();
     }
     const std::size_t inOrder = asLeft ? sortedFront_ : 0;
     const auto moved = static_cast<std::size_t>(
         sortStablyByTail(entities_.begin(), entities_.end(), byLayer, inOrder) - entities_.begin());
     if (moved != entities_.size()) {
-        broadPhase_.sortByLayer(entities_, moved);
+        broadPhase_->sortByLayer(entities_, moved);
     }
-    asLeft_.reordered(entities_, asLeft ? moved : 0);
+    asLeft_->reordered(entities_, asLeft ? moved : 0);
     sortedFront_ = entities_.size();
     // Runs of images that share a texture are drawn with one call each; all is drawn when
     // this returns.
@@ -121,11 +124,11 @@ observing_ptr<EventHandler::Connection> World::connect(std::function<bool()> con
     return observing_ptr<EventHandler::Connection>(connections_.back());
 }
 
-void World::validate() const { broadPhase_.validate(entities_); }
+void World::validate() const { broadPhase_->validate(entities_); }
 
-void World::boxChanged(const Entity& entity) { broadPhase_.moveProxy(entity.proxy_, entity); }
+void World::boxChanged(const Entity& entity) { broadPhase_->moveProxy(entity.proxy_, entity); }
 
-void World::typesChanged() { broadPhase_.invalidate(); }
+void World::typesChanged() { broadPhase_->invalidate(); }
 
 void World::layerChanged() { sortedFront_ = 0; }
 
@@ -136,11 +139,11 @@ bool World::ownsList(const std::vector<std::unique_ptr<Entity>>& list) const {
 }
 
 std::vector<observing_ptr<Entity>> World::touching(const Entity& self, const std::string& type) {
-    const std::vector<BroadPhase::ProxyId> keys = broadPhase_.refresh(entities_);
+    const std::vector<BroadPhase::ProxyId> keys = broadPhase_->refresh(entities_);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         entities_[i]->proxy_ = keys[i];
     }
-    return broadPhase_.query(self, type);
+    return broadPhase_->query(self, type);
 }
 
 void World::append(std::unique_ptr<Entity> entity, bool keepsBox) {
@@ -150,18 +153,18 @@ void World::append(std::unique_ptr<Entity> entity, bool keepsBox) {
     }
     entities_.push_back(std::move(entity));
     Entity& appended = *entities_.back();
-    asLeft_.appended(appended);
-    appended.proxy_ = broadPhase_.createProxy(appended, entities_, keepsBox);
+    asLeft_->appended(appended);
+    appended.proxy_ = broadPhase_->createProxy(appended, entities_, keepsBox);
 }
 
 std::pair<std::unique_ptr<Entity>, bool> World::erase(std::size_t place) {
     std::unique_ptr<Entity> owner = std::move(entities_[place]);
     entities_.erase(entities_.begin() + static_cast<std::ptrdiff_t>(place));
-    asLeft_.erased(place);
+    asLeft_->erased(place);
     if (place < sortedFront_) {
         --sortedFront_;
     }
-    const bool keptBox = broadPhase_.destroyProxy(owner->proxy_, *owner, entities_);
+    const bool keptBox = broadPhase_->destroyProxy(owner->proxy_, *owner, entities_);
     owner->proxy_ = BroadPhase::nullProxy;
     return {std::move(owner), keptBox};
 }
@@ -192,15 +195,15 @@ void World::deleteEntities() {
     // The removed are kept alive to the end of the step, so that every onRemoved() still
     // finds the others it may refer to; the list stays whole while onRemoved() runs.
     // A list changed behind the world's back may hold marked entities no one told it of.
-    const bool asLeft = asLeft_.matches(entities_);
+    const bool asLeft = asLeft_->matches(entities_);
     if (marks_ == 0 && asLeft) {
         return;
     }
     if (!asLeft) {
         // From here on the world knows the list again, but not its layer order.
-        asLeft_.reordered(entities_, 0);
+        asLeft_->reordered(entities_, 0);
         sortedFront_ = 0;
-        broadPhase_.invalidate();
+        broadPhase_->invalidate();
     }
     // Counted afresh from here: an entity marked during the pass, by an onRemoved(), is found by
     // this pass if it comes later in the list, by the next otherwise.
