@@ -12,10 +12,11 @@ packages=(
 # take screenshots.
 headless_packages=(xvfb xauth xdotool imagemagick)
 # What the tests and benchmarks need beyond that: GoogleTest, Google Benchmark, the X tools that
-# the end-to-end runs drive and measure the game with, and the second compiler.
+# the end-to-end runs drive and measure the game with, zlib (the end-to-end runs write a huge
+# picture with it), the second compiler, and Doxygen for the engine's API reference.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    "${headless_packages[@]}" x11-utils clang
+    "${headless_packages[@]}" x11-utils zlib1g-dev clang doxygen
 )
 # What making and checking the Debian package needs.
 package_packages=(dpkg-dev lintian desktop-file-utils appstream)
@@ -72,7 +73,7 @@ configure_and_build() {
 build_release() {
     configure_and_build "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DQUILLMERE_SANITIZE=OFF -DQUILLMERE_BENCHMARKS=ON \
-        -DBUILD_TESTING=ON -- "$@"
+        -DVORN_BUILD_DOCS=ON -DVORN_BUILD_EXAMPLES=ON -DBUILD_TESTING=ON -- "$@"
 }
 
 xvfb_pid=

@@ -11,6 +11,8 @@ int main() {
         return 1;
     }
     vorn::Game::window()->setCaption("Quillmere");
+    // The class is the one the menu entry names (StartupWMClass), the icon the package's own.
+    vorn::Game::window()->setIdentity("quillmere", "Quillmere", "assets/graphics/icon.png");
     vorn::Game::makeWorld<MainMenuWorld>();
     vorn::Game::run();
     return 0;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -175,6 +176,31 @@ TEST_F(ImageTest, PictureThatIsAFifoIsLeftEmptyAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{0, 0}));
     EXPECT_EQ(errors, "Not loading \"" + path + "\": it is a FIFO, not a regular file\n");
+}
+
+// A header that declares 16000 x 16000 pixels: the decoder would allocate a gigabyte for it.
+TEST_F(ImageTest, PictureLargerThanTheLimitIsRefusedBeforeItIsDecoded) {
+    const std::string path = testing_support::mediaPath("huge.png");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x3E\x80\0\0\x3E\x80\x08\x02\0\0\0", 29);
+        file << std::string(1000, '\0');
+    }
+
+    ::testing::internal::CaptureStderr();
+    vorn::Image image(path);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{0, 0}));
+    EXPECT_EQ(errors.substr(0, errors.find(',')),
+              "Not loading \"" + path + "\": its PNG header declares 16000 x 16000 pixels")
+        << "one line of ours, and none of the decoder's: " << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+
+    // A picture within the limit at the same path loads on the next try.
+    writePicture("huge.png", 5, 3, red);
+    image.load(path);
+    EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{5, 3}));
 }
 
 TEST_F(ImageTest, MissingPictureIsEmptyAndALaterLoadTriesAgain) {

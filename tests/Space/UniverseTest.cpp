@@ -14,6 +14,7 @@
 
 #include "Support/GameFrames.hpp"
 #include "Support/InputState.hpp"
+#include "Support/Pattern.hpp"
 #include "Support/Scene.hpp"
 #include "Support/SpaceWorld.hpp"
 
@@ -29,11 +30,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 using testing_support::entitiesOf;
+using testing_support::Pattern;
 using testing_support::step;
 
 namespace {
@@ -186,10 +187,11 @@ TEST_F(UniverseTest, DestroyedEnemyRaisesTheScoreInTheSameFrameAndIsReplaced) {
 TEST_F(UniverseTest, PlanetsAreNamedAndSpacedInEveryDraw) {
     const std::string word =
         "(alpha|beta|gamma|delta|epsilon|diamond|apple|tango|foxtrot|disco|astor|cerulean)";
-    const std::regex pattern("(" + word + "-)+[0-9]+(-" + word + ")?");
-    const std::regex twoWords("^" + word + "-" + word + "-.*");
-    const std::regex twoDigits(".*-[0-9][0-9].*");
-    const std::regex suffix(".*[0-9]-" + word);
+    const Pattern pattern("(" + word + "-)+[0-9]+(-" + word + ")?");
+    const Pattern twoWords("^" + word + "-" + word + "-.*");
+    const Pattern twoDigits(".*-[0-9][0-9].*");
+    const Pattern suffix(".*[0-9]-" + word);
+    const Pattern plainName(word + "-[0-9]");
 
     int withTwoWords = 0;
     int withTwoDigits = 0;
@@ -202,11 +204,11 @@ TEST_F(UniverseTest, PlanetsAreNamedAndSpacedInEveryDraw) {
         ASSERT_EQ(planets.size(), 12U);
         for (std::size_t i = 0; i < planets.size(); ++i) {
             const std::string& name = planets[i]->getName();
-            ASSERT_TRUE(std::regex_match(name, pattern)) << name;
-            withTwoWords += std::regex_match(name, twoWords) ? 1 : 0;
-            withTwoDigits += std::regex_match(name, twoDigits) ? 1 : 0;
-            withSuffix += std::regex_match(name, suffix) ? 1 : 0;
-            plain += std::regex_match(name, std::regex(word + "-[0-9]")) ? 1 : 0;
+            ASSERT_TRUE(pattern.matchesWhole(name)) << name;
+            withTwoWords += twoWords.matchesWhole(name) ? 1 : 0;
+            withTwoDigits += twoDigits.matchesWhole(name) ? 1 : 0;
+            withSuffix += suffix.matchesWhole(name) ? 1 : 0;
+            plain += plainName.matchesWhole(name) ? 1 : 0;
 
             const vorn::Vector<float> pos = planets[i]->getPos();
             EXPECT_EQ(pos.x, std::floor(pos.x)) << name;

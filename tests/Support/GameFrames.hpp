@@ -32,12 +32,7 @@ class CountingWindow : public vorn::Window {
 public:
     CountingWindow() : vorn::Window(vorn::Vector<unsigned int>(windowWidth, windowHeight), "") {}
 
-    void flipDisplay() override {
-        vorn::Window::flipDisplay();
-        if (budget_ > 0 && --budget_ == 0) {
-            vorn::Game::stop();
-        }
-    }
+    void flipDisplay() override;
 
     void stopAfter(int frames) { budget_ = frames; }
 
@@ -46,25 +41,11 @@ private:
 };
 
 // Opens the game once per process and swaps the facade's window for a counting one.
-inline CountingWindow& countingWindow() {
-    static CountingWindow* const window = [] {
-        openGameWindow();
-        // Only one window may be open: the facade's plain one is closed first.
-        vorn::Game::window().reset();
-        auto counting = std::make_unique<CountingWindow>();
-        CountingWindow* const raw = counting.get();
-        vorn::Game::window() = std::move(counting);
-        return raw;
-    }();
-    return *window;
-}
+CountingWindow& countingWindow();
 
 // Runs the real game loop for `frames` frames (one less if the window gains the focus, which
 // shows an extra frame).
-inline void runFrames(int frames) {
-    countingWindow().stopAfter(frames);
-    vorn::Game::run();
-}
+void runFrames(int frames);
 
 // Queues a T and runs one frame of the real loop, which pushes it, calls its onAdded, updates
 // and draws it; the T stays the current world for `step`.
@@ -78,62 +59,18 @@ vorn::observing_ptr<T> enterWorld(Args&&... args) {
 
 // One frame of the current world as the loop runs it: input reset, the window's events
 // (dropped here), `input`, the event handler, the update, the drawing and the flip.
-inline void step(const std::function<void()>& input = {}) {
-    vorn::Keyboard::reset();
-    vorn::Mouse::reset();
-    vorn::Controllers::reset();
-    sf::Event event;
-    while (vorn::Game::window()->pollEvent(event)) {
-    }
-    if (input) {
-        input();
-    }
-    const vorn::observing_ptr<vorn::World> world = vorn::Game::world();
-    world->eventHandler.propagate();
-    world->update();
-    vorn::Game::draw();
-}
+void step(const std::function<void()>& input = {});
 
-inline void steps(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        step();
-    }
-}
+void steps(int frames);
 
 // Draws the current world without showing it and reads back what was drawn.
-inline sf::Image drawAndCapture() {
-    clearWindow();
-    vorn::Game::world()->draw();
-    sf::Image picture = captureWindow();
-    clearWindow();
-    return picture;
-}
+sf::Image drawAndCapture();
 
 // The smallest rectangle around every pixel for which `wanted` holds; empty when there is none.
-inline std::optional<sf::IntRect> boundsWhere(const sf::Image& picture,
-                                              const std::function<bool(sf::Color)>& wanted) {
-    int left = 1 << 30;
-    int top = 1 << 30;
-    int right = -1;
-    int bottom = -1;
-    const sf::Vector2u size = picture.getSize();
-    for (unsigned int y = 0; y < size.y; ++y) {
-        for (unsigned int x = 0; x < size.x; ++x) {
-            if (wanted(picture.getPixel(x, y))) {
-                left = std::min(left, static_cast<int>(x));
-                top = std::min(top, static_cast<int>(y));
-                right = std::max(right, static_cast<int>(x));
-                bottom = std::max(bottom, static_cast<int>(y));
-            }
-        }
-    }
-    if (right < 0) {
-        return std::nullopt;
-    }
-    return sf::IntRect(left, top, right - left + 1, bottom - top + 1);
-}
+std::optional<sf::IntRect> boundsWhere(const sf::Image& picture,
+                                       const std::function<bool(sf::Color)>& wanted);
 
 // Pixels lit by white text on a black background (its antialiased edges included).
-inline bool isLit(sf::Color colour) { return colour.r > 60 && colour.g > 60 && colour.b > 60; }
+bool isLit(sf::Color colour);
 
 } // namespace testing_support

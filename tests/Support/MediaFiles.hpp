@@ -2,23 +2,12 @@
 // depend on no game asset. Files go under a folder of the test's working directory.
 #pragma once
 
-#include <SFML/Audio/OutputSoundFile.hpp>
 #include <SFML/Graphics/Color.hpp>
-#include <SFML/Graphics/Image.hpp>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <cmath>
-#include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace testing_support {
 
@@ -27,25 +16,10 @@ namespace testing_support {
 // with an empty file instead of waiting for ever.
 class FifoLatecomer {
 public:
-    explicit FifoLatecomer(std::string path)
-        : path_(std::move(path)), writer_([this] {
-              const auto rescue = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-              while (!dismissed_ && std::chrono::steady_clock::now() < rescue) {
-                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-              }
-              if (!dismissed_) {
-                  const int writer = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-                  if (writer >= 0) {
-                      close(writer);
-                  }
-              }
-          }) {}
+    explicit FifoLatecomer(std::string path);
     FifoLatecomer(const FifoLatecomer&) = delete;
     FifoLatecomer& operator=(const FifoLatecomer&) = delete;
-    ~FifoLatecomer() {
-        dismissed_ = true;
-        writer_.join();
-    }
+    ~FifoLatecomer();
 
 private:
     std::string path_;
@@ -53,51 +27,17 @@ private:
     std::thread writer_;
 };
 
-inline std::string mediaPath(const std::string& name) {
-    std::filesystem::create_directories("test-media");
-    return "test-media/" + name;
-}
+std::string mediaPath(const std::string& name);
 
 // A picture whose every pixel is colour(x, y).
-inline std::string writePicture(const std::string& name, unsigned width, unsigned height,
-                                const std::function<sf::Color(unsigned, unsigned)>& colour) {
-    sf::Image picture;
-    picture.create(width, height);
-    for (unsigned y = 0; y < height; ++y) {
-        for (unsigned x = 0; x < width; ++x) {
-            picture.setPixel(x, y, colour(x, y));
-        }
-    }
-    const std::string path = mediaPath(name);
-    if (!picture.saveToFile(path)) {
-        throw std::runtime_error("cannot write test picture " + path);
-    }
-    return path;
-}
+std::string writePicture(const std::string& name, unsigned width, unsigned height,
+                         const std::function<sf::Color(unsigned, unsigned)>& colour);
 
-inline std::string writePicture(const std::string& name, unsigned width, unsigned height,
-                                sf::Color colour = sf::Color::White) {
-    return writePicture(name, width, height, [colour](unsigned, unsigned) { return colour; });
-}
+std::string writePicture(const std::string& name, unsigned width, unsigned height,
+                         sf::Color colour = sf::Color::White);
 
 // A quiet sine tone; the format (wav or ogg) follows the name's extension.
-inline std::string writeSound(const std::string& name, double seconds, unsigned channels = 2,
-                              unsigned sampleRate = 22050) {
-    const std::string path = mediaPath(name);
-    const auto frames = static_cast<std::size_t>(seconds * sampleRate);
-    std::vector<std::int16_t> samples(frames * channels);
-    for (std::size_t frame = 0; frame < frames; ++frame) {
-        const double wave = std::sin(2.0 * 3.141592653589793 * 440.0 * frame / sampleRate);
-        for (unsigned channel = 0; channel < channels; ++channel) {
-            samples[frame * channels + channel] = static_cast<std::int16_t>(4000.0 * wave);
-        }
-    }
-    sf::OutputSoundFile file;
-    if (!file.openFromFile(path, sampleRate, channels)) {
-        throw std::runtime_error("cannot write test sound " + path);
-    }
-    file.write(samples.data(), samples.size());
-    return path;
-}
+std::string writeSound(const std::string& name, double seconds, unsigned channels = 2,
+                       unsigned sampleRate = 22050);
 
 } // namespace testing_support

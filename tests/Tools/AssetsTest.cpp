@@ -89,6 +89,8 @@ TEST(AssetsTest, EveryPictureLoadsAtASizeTheGameFits) {
         // Drawn twice as large in the window's corner.
         {"graphics/minimap.png", 50, 120, 40, 100},
         {"graphics/minimap2.png", 50, 120, 40, 100},
+        // The window's icon.
+        {"graphics/icon.png", 64, 64, 64, 64},
     };
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -275,7 +277,8 @@ TEST(AssetsTest, EverySoundLoadsInStereoAndIsLongEnough) {
             std::max_element(sound.samples.begin(), sound.samples.end(),
                              [](sf::Int16 a, sf::Int16 b) { return std::abs(a) < std::abs(b); });
         ASSERT_NE(loudest, sound.samples.end());
-        EXPECT_GT(std::abs(*loudest), 8000) << "nearly silent";
+        // The game's music peaks near -18 dB of full scale by design, below the shots.
+        EXPECT_GT(std::abs(*loudest), 2000) << "nearly silent";
     }
 }
 
@@ -374,7 +377,7 @@ TEST(AssetsTest, GeneratorWritesTheSameBytesOnEveryRun) {
 
     const std::set<fs::path> files = filesUnder(first);
     EXPECT_EQ(files, filesUnder(second));
-    EXPECT_EQ(files.size(), 16u);
+    EXPECT_EQ(files.size(), 17u);
     for (const fs::path& file : files) {
         EXPECT_TRUE(contents(first / file) == contents(second / file))
             << file << " differs between runs";
@@ -433,6 +436,9 @@ TEST(AssetsTest, IconShowsTheBurningShipOnADiscAtEverySize) {
             }
         EXPECT_GT(shipPixels, 100);
     }
+    EXPECT_TRUE(contents(assets / "graphics/icon.png") ==
+                contents(scratch.path() / "quillmere-64.png"))
+        << "the window's icon is not the package's 64-pixel icon";
 
     for (const char* size : {"33", "0", "64px"})
         EXPECT_EQ(runGenerator(icons + " " + size), 1) << size;

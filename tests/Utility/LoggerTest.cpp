@@ -2,6 +2,7 @@
 // on the disk as soon as it is written, and the closing entry last.
 #include "Support/LogFile.hpp"
 #include "Support/ManualClock.hpp"
+#include "Support/Pattern.hpp"
 
 #include <Vorn/Utility/Logger.hpp>
 
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <iomanip>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,8 +36,8 @@ Texts texts(const std::vector<LogEntry>& entries) {
 TEST(Logger, EmptiesAnExistingFileAndOpensWithItsFirstEntry) {
     std::ofstream(path) << "left over from an earlier run\n";
     vorn::Logger log(path);
-    EXPECT_TRUE(
-        std::regex_match(readFile(path), std::regex(R"(\[0:0:0(\.\d+)?\] Log file created\n)")))
+    EXPECT_TRUE(testing_support::Pattern(R"(\[0:0:0(\.\d+)?\] Log file created\n)")
+                    .matchesWhole(readFile(path)))
         << readFile(path);
 }
 

@@ -7,12 +7,17 @@
 #   directory   ASSET is replaced by an empty directory
 #   fifo        ASSET is replaced by a FIFO that nothing ever writes to
 #   huge-header ASSET, a WAV file, declares 0xFFFFFFFF bytes of samples
+#   huge-picture ASSET is replaced by a valid PNG of 16000 x 16000 black pixels (0.7 MB on
+#               disk, 1 GB decoded), which the game refuses unread
 #   none        nothing is damaged: the reference run for the memory check
 # The game starts, shows its title screen as far as its pictures allow, can be
 # played unless the play button lost its picture (which gives it its size), and
 # ends with status 0 on Alt+F4 with its log closed properly. With
 # E2E_REFERENCE_RSS naming the file in which the reference run left its peak
-# memory, the game's peak memory must stay within E2E_RSS_MARGIN_KB of it.
+# memory, the game's peak memory must stay within E2E_RSS_MARGIN_KB of it. The time from
+# the press on Play to the game world's arrival in the log is measured; with a huge picture,
+# and E2E_REFERENCE_LATENCY naming the file in which the reference run left its own, it may
+# exceed that by at most a second (scaled): the picture is not decoded.
 source "$(dirname "$0")/lib.sh"
 
 damage=${1:?no-folder, missing, garbage or truncated}
@@ -39,6 +44,7 @@ elif [ "$damage" != no-folder ]; then
         [ -n "$offset" ] || fail "$asset has no data chunk"
         printf '\xff\xff\xff\xff' | dd of="$target" bs=1 seek=$((offset + 4)) conv=notrunc status=none
         ;;
+    huge-picture) "$E2E_PROBE" black-png "$target" 16000 16000 ;;
     *) fail "unknown damage: $damage" ;;
     esac
     log "assets/$asset: $damage"
@@ -80,11 +86,34 @@ if [ "$idle_state" = ok ]; then
     wait_for_screen hover "$run_dir/expected-title-highlighted.png" 0 0 800 600 0.97
 fi
 
+# game_worlds_logged: how many worlds the log says were added so far.
+game_worlds_logged() { grep -c '\] Adding game world to stack$' "$run_dir/log.txt" || true; }
+
 pointer_to "${middle[@]}"
+pressed=$(now_ms)
 click 1
 log "pressed the play button"
 case $idle_state in
 ok)
+    # The game world is built in the frame that sees the press, and added at the next.
+    deadline=$(deadline_after 30)
+    while [ "$(game_worlds_logged)" -lt 2 ]; do
+        expect_alive "while the game world was built"
+        before "$deadline" || fail "the press on Play added no game world within $(scaled 30) s"
+        sleep 0.02
+    done
+    started_in=$(($(now_ms) - pressed))
+    log "the game world was added $started_in ms after the press on Play"
+    if [ "$damage" = none ]; then
+        echo "$started_in" >"$run_dir/play_latency_ms"
+    elif [ "$damage" = huge-picture ] && [ -n "${E2E_REFERENCE_LATENCY:-}" ]; then
+        [ -s "$E2E_REFERENCE_LATENCY" ] || fail "the reference run left no time in $E2E_REFERENCE_LATENCY"
+        reference=$(cat "$E2E_REFERENCE_LATENCY")
+        limit=$((reference + $(awk -v f="$E2E_SLOW" 'BEGIN { printf "%d", 1000 * f }')))
+        log "the run with intact assets added it after $reference ms"
+        [ "$started_in" -le "$limit" ] ||
+            fail "the game froze for $started_in ms after the press on Play, more than a second longer than the $reference ms of a run with intact assets"
+    fi
     wait_for_change game "$run_dir/expected-title.png" 0.5
     worlds=2
     ;;
@@ -93,7 +122,7 @@ absent)
     # the log is watched for a second (scaled) for a game the press should not start.
     deadline=$(deadline_after 1)
     while before "$deadline"; do
-        [ "$(grep -c '\] Adding game world to stack$' "$run_dir/log.txt" || true)" -eq 1 ] ||
+        [ "$(game_worlds_logged)" -eq 1 ] ||
             fail "the press started a game without the idle button picture"
         sleep 0.1
     done
@@ -144,7 +173,7 @@ fi
 alt_f4
 wait_exit
 if [ -z "$worlds" ]; then
-    worlds=$(grep -c '\] Adding game world to stack$' "$run_dir/log.txt" || true)
+    worlds=$(game_worlds_logged)
     log "the partly read button picture $([ "$worlds" -eq 2 ] && echo "let" || echo "did not let") the game start"
 fi
 check_log "$worlds"

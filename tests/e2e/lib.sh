@@ -3,8 +3,8 @@
 # Each script plays the real game binary the way a person would: on an X display
 # of its own (a private Xvfb, so that pointer, focus and keys belong to this run
 # alone), with OpenAL's wave driver writing everything the game plays into
-# audio.wav, driven by xdotool, watched through screenshots (ImageMagick's
-# import) and the game's log.txt. Everything a run leaves is kept in $E2E_OUT.
+# audio.wav, driven by xdotool, watched through screenshots (taken by the probe)
+# and the game's log.txt. Everything a run leaves is kept in $E2E_OUT.
 #
 # Set by tests/e2e/CMakeLists.txt:
 #   QUILLMERE_BIN     the game binary
@@ -116,11 +116,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private X server; -displayfd picks a free display number once it accepts connections.
+# The size of the private screen, set by start_display.
+screen_width=1280
+screen_height=1024
+
+# start_display [WIDTHxHEIGHT]: a private X server with a screen of that size (1280x1024 by
+# default); -displayfd picks a free display number once it accepts connections.
 start_display() {
+    local size=${1:-1280x1024}
+    screen_width=${size%x*}
+    screen_height=${size#*x}
     local displayfile=$run_dir/.display
     : >"$displayfile"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfile" 2>"$run_dir/xvfb.txt" &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$displayfile" 2>"$run_dir/xvfb.txt" &
     xvfb_pid=$!
     local deadline
     deadline=$(deadline_after 10)
@@ -203,19 +211,36 @@ check_title_and_size() {
     local x y
     x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")
     y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")
-    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + 800)) -le 1280 ] && [ $((y + 600)) -le 1024 ] ||
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + 800)) -le "$screen_width" ] && [ $((y + 600)) -le "$screen_height" ] ||
         fail "the window at ($x,$y) does not lie wholly on the screen"
     log "window title \"$name\", 800 x 600, at ($x,$y)"
 }
 
-# screenshot NAME: a picture of the window as it is now, saved as NAME.png.
+# shoot NAME [EXPECTED X Y W H]: a picture of the window as it is now, saved as NAME.png, and
+# the probe's report on it; with EXPECTED, the report compares the shot with it as `similarity`
+# does. One process takes, saves and compares: the waits below shoot many times a run.
+shoot() {
+    local name=$1 file=$run_dir/$1.png out
+    shift
+    # The window's pixels are gone with the game.
+    game_alive || fail "the game is gone; no screenshot $name"
+    out=$(timeout 20 "$E2E_PROBE" shot "$window" "$file" ${1:+"$@" 16} 2>>"$run_dir/shots.txt") ||
+        fail "screenshot $name failed: $(tail -n1 "$run_dir/shots.txt")"
+    [ "$(probe_value width "$out") $(probe_value height "$out")" = "800 600" ] ||
+        fail "screenshot $name is $(probe_value width "$out") x $(probe_value height "$out"), not 800 x 600"
+    echo "$out"
+}
+
+# screenshot NAME: saves the window as it is now as NAME.png and prints the file's path.
 screenshot() {
-    local file=$run_dir/$1.png
-    # import waits for ever on a window that went away.
-    game_alive || fail "the game is gone; no screenshot $1"
-    timeout 20 import -silent -window "$window" "$file" 2>>"$run_dir/import.txt" || fail "screenshot $1 failed"
-    [ "$(picture_size "$file")" = "800 600" ] || fail "screenshot $1 is $(picture_size "$file"), not 800 x 600"
-    echo "$file"
+    shoot "$1" >/dev/null
+    echo "$run_dir/$1.png"
+}
+
+# compared_similarity EXPECTED OUTPUT: the similarity in a comparison's report.
+compared_similarity() {
+    [ "$(probe_value compared "$2")" -gt 0 ] || fail "$1 knows no pixel of the compared area"
+    probe_value similarity "$2"
 }
 
 picture_size() {
@@ -229,20 +254,19 @@ picture_size() {
 similarity() {
     local out
     out=$("$E2E_PROBE" compare "$1" "$2" "$3" "$4" "$5" "$6" 16) || fail "comparing $1 with $2 failed"
-    [ "$(probe_value compared "$out")" -gt 0 ] || fail "$2 knows no pixel of the compared area"
-    probe_value similarity "$out"
+    compared_similarity "$2" "$out"
 }
 
 # wait_for_screen NAME EXPECTED X Y W H MIN: takes screenshots until one matches
 # EXPECTED within the rectangle at least MIN; saves it as NAME.png.
 wait_for_screen() {
     local name=$1 expected=$2 x=$3 y=$4 w=$5 h=$6 min=$7
-    local deadline shot value=0
+    local deadline report value=0
     deadline=$(deadline_after 8)
     while :; do
         expect_alive "while waiting for $name"
-        shot=$(screenshot "$name")
-        value=$(similarity "$shot" "$expected" "$x" "$y" "$w" "$h")
+        report=$(shoot "$name" "$expected" "$x" "$y" "$w" "$h")
+        value=$(compared_similarity "$expected" "$report")
         is_at_least "$value" "$min" && break
         before "$deadline" ||
             fail "$name: the window never showed $(basename "$expected") in ($x,$y ${w}x$h): best similarity $value, wanted $min"
@@ -257,12 +281,12 @@ wait_for_screen() {
 wait_for_change() {
     local name=$1 reference=$2 max=$3 area=("${@:4}")
     [ ${#area[@]} -eq 4 ] || area=(0 0 800 600)
-    local deadline shot value=1
+    local deadline report value=1
     deadline=$(deadline_after 8)
     while :; do
         expect_alive "while waiting for $name"
-        shot=$(screenshot "$name")
-        value=$(similarity "$shot" "$reference" "${area[@]}")
+        report=$(shoot "$name" "$reference" "${area[@]}")
+        value=$(compared_similarity "$reference" "$report")
         is_below "$value" "$max" && break
         before "$deadline" ||
             fail "$name: the window still shows $(basename "$reference") in (${area[*]}) (similarity $value)"

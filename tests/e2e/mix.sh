@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The balance of the game's sounds as a player hears it, in the captured audio of
-# a real game: the engine's rumble, while Up is held, within 12 dB of the music,
-# and each shot at least 6 dB above the music in the 50 ms after its press.
+# a real game: the title music and the game's music within 3 dB of each other, the
+# engine's rumble, while Up is held, within 12 dB of the music, each shot at least
+# 6 dB above the music in the 50 ms after its press, and the whole mix, music,
+# engine and rapid fire together, never above -1 dB of full scale nor clipped.
 #
 # Each level is that of the asset over the stretch heard, plus the gain at which
 # the capture holds it (found by correlation, which the other sounds playing at
@@ -14,12 +16,20 @@ source "$(dirname "$0")/lib.sh"
 shot=$QUILLMERE_ASSETS/sounds/shoot_sound.wav
 thruster=$QUILLMERE_ASSETS/sounds/thruster3.ogg
 music=$QUILLMERE_ASSETS/music/get_fire.ogg
+title=$QUILLMERE_ASSETS/music/title1.ogg
 capture=$run_dir/audio.wav
+# Seconds of the title music heard before Play is clicked.
+title_heard=6
 
 # decibels GAIN: the gain in dB.
 decibels() { awk -v g="$1" 'BEGIN { if (g <= 0) print -1000; else print 20 * log(g) / log(10) }'; }
 # level SOUND FROM SECONDS: root mean square level of the asset over that stretch, dB of full scale.
 level() { probe_value db "$("$E2E_PROBE" level "$1" "$2" "$3")"; }
+title_seconds=$(probe_value seconds "$("$E2E_PROBE" duration "$title")")
+# piece_level SOUND SECONDS GAIN: the level of the whole piece as the game plays it at GAIN.
+piece_level() { plus "$(level "$1" 0 "$(minus "$2" 0.01)")" "$(decibels "$3")"; }
+# capture_levels FROM TO: the capture's own levels over that stretch, every channel.
+capture_levels() { "$E2E_PROBE" levels "$capture" "$1" "$2" || fail "cannot measure the captured audio"; }
 # music_at TIME: where in the music the capture is at TIME, the music looping.
 music_seconds=$(probe_value seconds "$("$E2E_PROBE" duration "$music")")
 music_at() { awk -v t="$1" -v s="$music_start" -v d="$music_seconds" 'BEGIN { x = t - s; print x - d * int(x / d) }'; }
@@ -32,6 +42,11 @@ check_title_and_size
 wait_for_title
 point_at_play
 calibrate_audio_clock
+# The title music plays alone until Play is clicked.
+while is_below "$(audio_at)" "$(plus "$title_heard" 0.5)"; do
+    expect_alive "on the title screen"
+    sleep 0.2
+done
 start_time=$(audio_at)
 click 1
 wait_for_change game "$run_dir/expected-title.png" 0.5
@@ -68,12 +83,48 @@ done
 # sounds started. The capture, which never runs ahead of the clock, then has to
 # reach a little past this moment to hold the start of the last.
 wait_for_frames shots-fired 2
+
+# Rapid fire while the ship turns: a pair of shots for each of a dozen quick presses, on
+# top of the music and the enemies' fire; the loudest the game gets.
+sleep 0.5
+key_down Left
+for i in $(seq 12); do
+    tap space
+    sleep 0.04
+done
+key_up Left
+wait_for_frames rapid-fire 2
 wait_for_audio "$(plus "$(audio_at)" 0.3)"
 alt_f4
 wait_exit
 check_log 2
 
 music_db=$(decibels "$music_gain")
+
+# The two pieces of music, each over its whole loop at the gain at which it is heard.
+out=$("$E2E_PROBE" find "$capture" "$title" 0 3 0 3)
+title_start=$(probe_value at "$out")
+title_gain=$(probe_value gain "$out")
+is_at_least "$(probe_value ncc "$out")" 0.9 || fail "the title music is not heard on the title screen (correlation $(probe_value ncc "$out"))"
+title_level=$(piece_level "$title" "$title_seconds" "$title_gain")
+game_level=$(piece_level "$music" "$music_seconds" "$music_gain")
+music_difference=$(minus "$game_level" "$title_level")
+log "title music heard at $title_start s (correlation $(probe_value ncc "$out")), gain $title_gain: $title_level dBFS over its loop; game music gain $music_gain: $game_level dBFS over its loop; difference $music_difference dB"
+# The title screen plays nothing else: what the capture holds there is the title music at
+# that gain, and the same measure of the game's first seconds is the music alone.
+title_heard_out=$(capture_levels "$title_start" "$start_time")
+title_heard_level=$(probe_value rms_db "$title_heard_out")
+title_expected=$(plus "$(level "$title" 0 "$(minus "$start_time" "$title_start")")" "$(decibels "$title_gain")")
+game_opening=$(plus "$(level "$music" 0 3)" "$music_db")
+log "heard on the title screen: $title_heard_level dBFS ($title_expected expected from the gain); the game's first 3 s of music: $game_opening dBFS"
+
+# The whole game as heard, every channel: no sample beyond -1 dB of full scale, none clipped.
+out=$(capture_levels 0 100000)
+peak=$(probe_value peak_db "$out")
+clipped=$(probe_value clipped "$out")
+log "the whole capture: peak $peak dBFS, root mean square $(probe_value rms_db "$out") dBFS, $clipped clipped samples of $(probe_value samples "$out")"
+out=$(capture_levels "$music_start" 100000)
+log "the game alone: peak $(probe_value peak_db "$out") dBFS, root mean square $(probe_value rms_db "$out") dBFS"
 
 # The engine from a quarter second after the press, for a second and a half.
 out=$("$E2E_PROBE" find "$capture" "$thruster" 0.25 1.5 "$music_start" 100000)
@@ -103,4 +154,10 @@ log "each shot's first 50 ms against the music: ${margins[*]} dB"
 for margin in "${margins[@]}"; do
     is_at_least "$margin" 6 || fail "a shot stands out only $margin dB above the music (margins: ${margins[*]} dB)"
 done
+is_below "$(awk -v a="$title_heard_level" -v b="$title_expected" 'BEGIN { print (a > b ? a - b : b - a) }')" 1 ||
+    fail "the title screen's audio, $title_heard_level dBFS, is not its music at the gain found ($title_expected dBFS)"
+is_below "$(awk -v d="$music_difference" 'BEGIN { print (d < 0 ? -d : d) }')" 3.0001 ||
+    fail "the game's music plays $music_difference dB against the title music's, more than 3 dB apart"
+[ "$clipped" -eq 0 ] || fail "$clipped samples of the captured game are clipped"
+is_below "$peak" -0.9999 || fail "the captured game peaks at $peak dBFS, above -1 dBFS"
 finish

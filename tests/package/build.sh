@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package of this build folder into $PACKAGE_DIR with CPack.
+# Builds the Debian packages of this build folder (the game's and libvorn-dev) into $PACKAGE_DIR
+# with CPack.
 set -euo pipefail
 : "${PACKAGE_DIR:?}" "${CPACK_CONFIG:?}"
 rm -rf "$PACKAGE_DIR"
 mkdir -p "$PACKAGE_DIR"
 cpack -G DEB --config "$CPACK_CONFIG" -B "$PACKAGE_DIR"
-deb=$(ls "$PACKAGE_DIR"/quillmere_*.deb)
-echo "Built $deb:"
-dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
+for deb in "$PACKAGE_DIR"/quillmere_*.deb "$PACKAGE_DIR"/libvorn-dev_*.deb; do
+    echo "Built $deb:"
+    dpkg-deb --info "$deb"
+    dpkg-deb --contents "$deb"
+done

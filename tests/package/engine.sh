@@ -12,7 +12,7 @@ cmake --install "$BUILD_DIR" --component engine --prefix "$prefix"
 for file in libvorn.a VornConfig.cmake VornConfigVersion.cmake VornTargets.cmake; do
     [ -n "$(find "$prefix" -name "$file")" ] || { echo "FAIL: the install has no $file" >&2; exit 1; }
 done
-if [ -n "$(find "$prefix" -name quillmere -o -name '*.desktop' -o -name '*.png')" ]; then
+if [ -n "$(find "$prefix" -name quillmere -o -name '*.desktop' -o -path '*/icons/*' -o -path '*/games/*')" ]; then
     echo "FAIL: the engine component installed parts of the game" >&2
     exit 1
 fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The package as a user meets it: unpacked into a folder of its own, its launcher started
 # from / with an empty HOME, as a desktop menu would. The title screen appears, Alt+F4 ends
-# the game with status 0, and the state folder under HOME holds the link to the data and
-# a complete log. Started again after the unpacked folder moved, the link follows it.
+# the game with status 0, and the state folder under HOME holds the link to the data, a
+# complete log and the game's standard error (the launcher's own is not a terminal here, and
+# stays empty). Started again after the unpacked folder moved, the link follows it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 : "${PACKAGE_DIR:?}" "${E2E_OUT:?}"
@@ -41,12 +42,17 @@ play_once() {
     rm -f "$run_dir/log.txt"
     cp "$state/log.txt" "$run_dir/log.txt"
     check_log 1
+    [ ! -s "$run_dir/stderr.txt" ] || fail "the game's standard error reached the launcher's: $(cat "$run_dir/stderr.txt")"
+    runs=$((runs + 1))
+    [ "$(grep -c '^--- quillmere ' "$state/stderr.txt")" -eq $runs ] ||
+        fail "$state/stderr.txt does not begin one part for each of the $runs runs: $(cat "$state/stderr.txt")"
 }
+runs=0
 
 play_once "$run_dir/root"
 # HOME holds the state folder and nothing else.
 listing=$(cd "$home" && find . | sort | tr '\n' ' ')
-[ "$listing" = ". ./.local ./.local/state ./.local/state/quillmere ./.local/state/quillmere/assets ./.local/state/quillmere/log.txt " ] ||
+[ "$listing" = ". ./.local ./.local/state ./.local/state/quillmere ./.local/state/quillmere/assets ./.local/state/quillmere/log.txt ./.local/state/quillmere/stderr.txt " ] ||
     fail "HOME holds $listing"
 [ "$(stat -c %a "$state")" = 700 ] || fail "the state folder is readable by others: mode $(stat -c %a "$state")"
 

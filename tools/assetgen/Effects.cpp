@@ -7,7 +7,14 @@
 namespace assetgen {
 
 StereoBuffer shootSound() {
-    constexpr float seconds = 0.24f;
+    // Each press of fire starts two of these at the same moment, and enemies fire the same
+    // sound; the copies add up. A zap that keeps its loudness close to its peak is heard over
+    // the music at a lower peak than one that dies away, so this one holds a saturated body
+    // for 40 ms and then rings out quickly, 0.15 s in all.
+    constexpr float seconds = 0.15f;
+    constexpr float bodySeconds = 0.04f;
+    constexpr float ring = 0.3f;
+    constexpr float drive = 4.0f;
     const auto frames = static_cast<std::size_t>(seconds * sampleRate);
     StereoBuffer out(frames);
     // The two sides differ slightly in pitch, which widens the zap.
@@ -15,20 +22,29 @@ StereoBuffer shootSound() {
     for (int side = 0; side < 2; ++side) {
         Phase phase;
         Filter filter;
-        Noise noise(11u + static_cast<unsigned>(side));
         for (std::size_t i = 0; i < frames; ++i) {
             const float t = static_cast<float>(i) / sampleRate;
-            phase.advance((170.0f + 1650.0f * std::exp(-t / 0.045f)) * spread[side]);
+            phase.advance((170.0f + 1650.0f * std::exp(-t / 0.03f)) * spread[side]);
             filter.set(700.0f + 6000.0f * std::exp(-t / 0.05f), 0.35f);
             const float tone = filter.lowpass(0.6f * square(phase) + 0.4f * saw(phase));
-            const float burst = noise.next() * std::exp(-t / 0.008f) * 0.4f;
-            // A fast attack, a quick fall and a short fade so the sound ends on silence.
-            const float env = std::min(1.0f, t / 0.001f) * std::exp(-t / 0.065f) *
-                              std::min(1.0f, (seconds - t) / 0.01f);
-            (side == 0 ? out.left(i) : out.right(i)) = (tone + burst) * env;
+            // A fast attack, the body, then the ring, falling from the body's end within 2 ms
+            // and dying away; a last short fade ends the sound on silence.
+            const float after = t - bodySeconds;
+            const float body = after < 0.0f
+                                   ? 1.0f
+                                   : ring * std::exp(-after / 0.04f) +
+                                         (1.0f - ring) * std::max(0.0f, 1.0f - after / 0.002f);
+            const float env =
+                std::min(1.0f, t / 0.001f) * body * std::min(1.0f, (seconds - t) / 0.01f);
+            (side == 0 ? out.left(i) : out.right(i)) = tone * env;
         }
     }
-    out.normalise(0.85f);
+    out.normalise(1.0f);
+    for (std::size_t i = 0; i < frames; ++i) {
+        out.left(i) = std::tanh(drive * out.left(i));
+        out.right(i) = std::tanh(drive * out.right(i));
+    }
+    out.normalise(shotPeak);
     return out;
 }
 

@@ -31,5 +31,7 @@ Canvas minimap2();
 // one sprite pixel per iconUnit-th of the size, so size must be a multiple of iconUnit.
 constexpr int iconUnit = 32;
 Canvas icon(int size);
+// The size of the icon that the game gives its window.
+constexpr int windowIconSize = 64;
 
 } // namespace assetgen

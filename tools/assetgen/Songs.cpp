@@ -94,7 +94,8 @@ StereoBuffer titleTheme() {
     mixed.mix(lead, 1.5f);
     mixed.mix(drumKit, 0.8f);
     loopedReverb(mixed, 0.85f, 0.4f, 0.5f);
-    mixed.normalise(0.89f);
+    // Played at a quarter of full volume, as loud as the game's music.
+    mixed.setLoudness(musicLoudness / titleVolume);
     return mixed;
 }
 
@@ -185,9 +186,8 @@ StereoBuffer battleTheme() {
     mixed.mix(lead, 1.6f);
     mixed.mix(kit, 0.8f);
     loopedReverb(mixed, 0.6f, 0.5f, 0.25f);
-    // Well below full scale: the game plays this louder than its engine and shots, which
-    // must still be heard over it.
-    mixed.normalise(0.25f);
+    // Well below full scale: the engine and the shots must be heard over it.
+    mixed.setLoudness(musicLoudness);
     return mixed;
 }
 

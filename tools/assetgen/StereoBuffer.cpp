@@ -42,6 +42,21 @@ void StereoBuffer::normalise(float peak) {
     }
 }
 
+void StereoBuffer::setLoudness(float rms) {
+    double energy = 0.0;
+    for (std::size_t i = 0; i < frames(); ++i) {
+        const double middle = 0.5 * (double(left_[i]) + double(right_[i]));
+        energy += middle * middle;
+    }
+    if (energy <= 0.0)
+        return;
+    const auto gain = static_cast<float>(rms / std::sqrt(energy / double(frames())));
+    for (std::size_t i = 0; i < frames(); ++i) {
+        left_[i] *= gain;
+        right_[i] *= gain;
+    }
+}
+
 std::vector<std::int16_t> StereoBuffer::interleaved() const {
     std::vector<std::int16_t> samples;
     samples.reserve(frames() * 2);

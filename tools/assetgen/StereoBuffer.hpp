@@ -39,6 +39,9 @@ public:
     void mix(const StereoBuffer& other, float gain);
     // Scales the whole signal so that its loudest sample has magnitude peak.
     void normalise(float peak);
+    // Scales the whole signal so that the root mean square of its middle, the mean of the two
+    // sides (what a listener folding the sides together hears), is rms.
+    void setLoudness(float rms);
     // Left and right interleaved as signed 16-bit samples, rounded and clamped.
     std::vector<std::int16_t> interleaved() const;
 

@@ -51,6 +51,8 @@ std::vector<Job> jobs() {
         {"graphics/planet3.png", [](const fs::path& p) { planet(PlanetKind::Red).save(p); }},
         {"graphics/minimap.png", picture(minimap)},
         {"graphics/minimap2.png", picture(minimap2)},
+        // The window's icon: the package's icon at the size a task bar shows.
+        {"graphics/icon.png", [](const fs::path& p) { icon(windowIconSize).save(p); }},
         {"sounds/shoot_sound.wav", sound(shootSound, Looping::No)},
         {"sounds/thruster3.ogg", sound(thrusterLoop, Looping::Yes)},
         {"music/title1.ogg", sound(titleTheme, Looping::Yes)},

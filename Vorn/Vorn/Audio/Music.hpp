@@ -1,10 +1,5 @@
 #pragma once
 
-// A piece of music streamed from its file while it plays. Copies share the one
-// stream, so every copy controls the same playing music. On a machine without
-// an audio device (see AudioDevice) there is no stream: loads fail and playing
-// is silent.
-
 #include <SFML/Audio/Music.hpp>
 
 #include <memory>
@@ -12,28 +7,44 @@
 
 namespace vorn {
 
+/// A piece of music streamed from its file while it plays. Copies share the one
+/// stream, so every copy controls the same playing music. On a machine without
+/// an audio device there is no stream: loads fail and playing
+/// is silent.
 class Music {
 public:
+    /// Music with nothing loaded.
     Music();
+    /// Opens the file at `path` (see load()).
     explicit Music(std::string path);
 
-    // Opens the stream once; a second call on a loaded object only logs
-    // "Music already loaded!" and returns true. A file that cannot be opened
-    // returns false and leaves the music silent, so it may be retried. Only a
-    // regular file is opened (see LoadableFile). The file is read while the
-    // music plays and must stay in place.
+    /// Opens the stream once; a second call on a loaded object only logs
+    /// "Music already loaded!" and returns true. A file that cannot be opened
+    /// returns false and leaves the music silent, so it may be retried. Only a
+    /// regular file is opened (not a directory, FIFO or device). The file is read while the
+    /// music plays and must stay in place.
     bool load(std::string path);
+    /// load(), under the name the resource cache calls.
     bool loadFromFile(std::string path);
 
+    /// Starts playing, or goes on after pause().
     void play();
+    /// Pauses where the music is.
     void pause();
+    /// Stops and goes back to the beginning.
     void stop();
+    /// Whether the music starts again when it ends.
     void setLoop(bool loop);
+    /// The volume, from 0 (silent) to 100 (full, the default).
     void setVolume(float volume);
 
+    /// Whether a file was opened.
     bool isLoaded() const;
+    /// See setLoop().
     bool getLoop() const;
+    /// See setVolume(); 100 without an audio device.
     float getVolume() const;
+    /// Playing, paused or stopped; always stopped without an audio device.
     sf::SoundSource::Status getStatus() const;
 
 private:

@@ -1,10 +1,5 @@
 #pragma once
 
-// A short sound held in memory and played by a voice of its own. Copies share
-// the decoded samples but each has its own voice, so they can sound at once
-// with their own volume and looping. On a machine without an audio device
-// (see AudioDevice) no sound is built at all: loads fail and playing is silent.
-
 #include <Vorn/System/Vector.hpp>
 
 #include <SFML/Audio/Sound.hpp>
@@ -16,33 +11,49 @@
 
 namespace vorn {
 
+/// A short sound held in memory and played by a voice of its own. Copies share
+/// the decoded samples but each has its own voice, so they can sound at once
+/// with their own volume and looping. On a machine without an audio device
+/// no sound is built at all: loads fail and playing is silent.
 class SoundEffect {
 public:
+    /// A sound with nothing loaded.
     SoundEffect();
+    /// Loads the file at `path` (see load()).
     explicit SoundEffect(std::string path);
 
-    // Loads the samples once; a second call on a loaded object only logs
-    // "SoundEffect already loaded!" and returns true. A file that cannot be
-    // read returns false and leaves the object silent, so it may be retried.
-    // Only a regular file is read (see LoadableFile), and a WAV file whose
-    // header declares more samples than the file can hold is refused before
-    // anything is allocated for them. The samples are decoded a block at a
-    // time, so a lying header of another format costs no more memory than the
-    // samples that are really there; a file that ends before the declared
-    // count is refused.
+    /// Loads the samples once; a second call on a loaded object only logs
+    /// "SoundEffect already loaded!" and returns true. A file that cannot be
+    /// read returns false and leaves the object silent, so it may be retried.
+    /// Only a regular file is read (not a directory, FIFO or device), and a WAV file whose
+    /// header declares more samples than the file can hold is refused before
+    /// anything is allocated for them. The samples are decoded a block at a
+    /// time, so a lying header of another format costs no more memory than the
+    /// samples that are really there; a file that ends before the declared
+    /// count is refused.
     bool load(std::string path);
+    /// load(), under the name the resource cache calls.
     bool loadFromFile(std::string path);
 
+    /// Plays from the beginning on this object's voice, cutting off what it played before.
     void play();
+    /// Stops the sound.
     void stop();
+    /// Whether the sound starts again when it ends.
     void setLoop(bool loop);
+    /// The volume, from 0 (silent) to 100 (full, the default).
     void setVolume(float volume);
 
+    /// The position of the voice in the sound's space; (0, 0) unless SFML moved it.
     Vector<float> getPosition() const;
 
+    /// Whether samples were loaded.
     bool isLoaded() const;
+    /// See setLoop().
     bool getLoop() const;
+    /// See setVolume(); 100 without an audio device.
     float getVolume() const;
+    /// Playing, paused or stopped; always stopped without an audio device.
     sf::SoundSource::Status getStatus() const;
 
 private:

@@ -1,5 +1,6 @@
 #include <Vorn/Graphics/Image.hpp>
 
+#include <Vorn/Graphics/PictureHeader.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Game.hpp>
@@ -232,7 +233,8 @@ void Image::load(std::string path) {
         return;
     }
     texture_ = std::make_shared<sf::Texture>();
-    const bool loaded = LoadableFile::admits(path) && texture_->loadFromFile(path);
+    const bool loaded =
+        LoadableFile::admits(path) && PictureHeader::admits(path) && texture_->loadFromFile(path);
     // A fresh sprite shows its whole picture; one that already shows a real clip keeps it. A
     // clip left empty by an earlier failed load is no choice of the caller's, so a retry
     // that succeeds shows the whole picture too.
@@ -240,7 +242,8 @@ void Image::load(std::string path) {
         const sf::Vector2u size = texture_->getSize();
         clip_ = sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
     }
-    pixels_ = std::make_shared<sf::Image>(texture_->copyToImage());
+    // Filled from the texture when a pixel is first read or changed (see pixels()).
+    pixels_ = std::make_shared<sf::Image>();
     loaded_ = loaded;
     changed();
 }
@@ -355,18 +358,18 @@ void Image::makeUnique() {
     if (!texture_) {
         return;
     }
-    pixels_ = std::make_shared<sf::Image>(*pixels_);
+    pixels_ = std::make_shared<sf::Image>();
     texture_ = std::make_shared<sf::Texture>(*texture_);
 }
 
 sf::Color Image::getPixel(Vector<unsigned int> pos) const {
     checkPixel(pos, "getPixel");
-    return pixels_->getPixel(pos.x, pos.y);
+    return pixels().getPixel(pos.x, pos.y);
 }
 
 void Image::setPixel(Vector<unsigned int> pos, sf::Color colour) {
     checkPixel(pos, "setPixel");
-    pixels_->setPixel(pos.x, pos.y, colour);
+    pixels().setPixel(pos.x, pos.y, colour);
     uploadPixels();
 }
 
@@ -374,11 +377,12 @@ void Image::fillColor(sf::Color from, sf::Color to) {
     if (!pixels_) {
         return;
     }
-    const sf::Vector2u size = pixels_->getSize();
+    sf::Image& picture = pixels();
+    const sf::Vector2u size = picture.getSize();
     for (unsigned int y = 0; y < size.y; ++y) {
         for (unsigned int x = 0; x < size.x; ++x) {
-            if (pixels_->getPixel(x, y) == from) {
-                pixels_->setPixel(x, y, to);
+            if (picture.getPixel(x, y) == from) {
+                picture.setPixel(x, y, to);
             }
         }
     }
@@ -389,21 +393,26 @@ void Image::setColorAlpha(sf::Color colour, std::uint8_t alpha) {
     if (!pixels_) {
         return;
     }
-    pixels_->createMaskFromColor(colour, alpha);
+    pixels().createMaskFromColor(colour, alpha);
     uploadPixels();
 }
 
 void Image::checkPixel(Vector<unsigned int> pos, const char* operation) const {
     // SFML does not check pixel coordinates: outside the picture it would touch other memory.
-    const Vector<unsigned int> size =
-        pixels_ ? Vector<unsigned int>(pixels_->getSize().x, pixels_->getSize().y)
-                : Vector<unsigned int>(0u, 0u);
+    const Vector<unsigned int> size = getTextureSize();
     if (pos.x >= size.x || pos.y >= size.y) {
         throw std::out_of_range(std::string(operation) + ": pixel " + describe(pos) +
                                 " lies outside the picture of size " + describe(size));
     }
 }
 
-void Image::uploadPixels() { texture_->update(*pixels_); }
+sf::Image& Image::pixels() const {
+    if (pixels_->getSize() == sf::Vector2u() && texture_->getSize() != sf::Vector2u()) {
+        *pixels_ = texture_->copyToImage();
+    }
+    return *pixels_;
+}
+
+void Image::uploadPixels() { texture_->update(pixels()); }
 
 } // namespace vorn

@@ -1,6 +1,3 @@
-// A graphic that shows a rectangle (the clip) of a picture. Copies share one texture and one
-// in-memory copy of the pixels, so a picture sits in video memory once however many
-// entities show it; pixel edits show in every copy until `makeUnique` is called.
 #pragma once
 
 #include <Vorn/Graphics/Graphic.hpp>
@@ -19,71 +16,92 @@
 
 namespace vorn {
 
+/// A graphic that shows a rectangle (the clip) of a picture. Copies share one texture and one
+/// in-memory copy of the pixels (made only once a pixel is read or changed), so a picture sits in
+/// video memory once however many entities show it; pixel edits show in every copy until
+/// `makeUnique` is called.
 class Image : public Graphic {
 public:
+    /// An empty image: it draws nothing until a picture is loaded.
     Image() = default;
+    /// Loads the picture at `path` (see load()), clipped to the whole picture.
     explicit Image(std::string path);
+    /// @{
+    /// Shares the picture with `other` and takes its clip and transform; a copy belongs to no
+    /// entity, and an assignment keeps the entity that the target belongs to.
     Image(const Image& other);
     Image& operator=(const Image& other);
     Image(Image&& other) noexcept;
     Image& operator=(Image&& other) noexcept;
+    /// @}
     ~Image() override = default;
 
-    // Each tells the owning entity, after working out the placement of the last draw if it was
-    // left for later (see getSize).
+    /// @{
+    /// Each tells the owning entity, after working out the placement of the last draw if it was
+    /// left for later (see getSize()).
     void setPos(Vector<float> pos) override;
     void setRotation(float rotation) override;
     void setOrigin(Vector<float> origin) override;
     void setScale(float scale) override;
     void setScale(Vector<float> scale) override;
     void setTransform(const Transform& transform) override;
+    /// @}
 
-    // A picture that cannot be read leaves the image empty (SFML says why on stderr);
-    // once a load has succeeded, further loads do nothing.
+    /// A picture that cannot be read leaves the image empty (SFML says why on stderr), and so
+    /// does one whose header declares more than 4096 x 4096 pixels in all or a side longer than
+    /// the largest texture, refused with one line on stderr before it is decoded; once a load
+    /// has succeeded, further loads do nothing.
     void load(std::string path);
-    // The name under which the resource cache loads every kind of resource.
+    /// The name under which the resource cache loads every kind of resource.
     void loadFromFile(std::string path);
 
-    // The size on the window where the last draw (or setSize) placed the clip. A world that
-    // leaves an entity of the engine's own drawing out of a draw, because it lies out of view,
-    // leaves its images to work that placement out here, when asked, from what it was made of
-    // (their owner's rotation, their own transform, the world's camera at that draw): each of
-    // those works it out before it changes.
+    /// The size on the window where the last draw (or setSize) placed the clip. A world that
+    /// leaves an entity of the engine's own drawing out of a draw, because it lies out of view,
+    /// leaves its images to work that placement out here, when asked, from what it was made of
+    /// (their owner's rotation, their own transform, the world's camera at that draw): each of
+    /// those works it out before it changes.
     Vector<float> getSize() const override;
-    // Records the placement, then hands the sprite to the window unless it lies wholly outside
-    // what the window shows (and culling is on); while a world draws, through its sprite batch.
+    /// Records the placement, then hands the sprite to the window unless it lies wholly outside
+    /// what the window shows (and culling is on); while a world draws, through its sprite batch.
     void draw(const Transform& parent, const Camera& camera) override;
     bool drawsThroughSpriteBatch() const override;
 
-    // Culling of off-screen images, on by default, changes no pixel; it can be switched off to
-    // compare or time the drawing with and without it.
+    /// Culling of off-screen images, on by default, changes no pixel; it can be switched off to
+    /// compare or time the drawing with and without it.
     static void setCulling(bool enabled);
+    /// See setCulling().
     static bool isCulling();
 
-    // Picks frame `index` of a grid of equal frames laid out row by row inside `region`
-    // (a width or height of 0 in `region` keeps the frame's own). A frame with a side of 0,
-    // or a region whose corner lies outside the texture, throws std::invalid_argument and
-    // keeps the clip. Room narrower than one frame, an empty texture included, is one column.
+    /// Picks frame `index` of a grid of equal frames laid out row by row inside `region`
+    /// (a width or height of 0 in `region` keeps the frame's own). A frame with a side of 0,
+    /// or a region whose corner lies outside the texture, throws std::invalid_argument and
+    /// keeps the clip. Room narrower than one frame, an empty texture included, is one column.
     virtual void setClipByIndex(Vector<unsigned> frameSize, std::uint32_t index,
                                 Vector<unsigned> spacing, Rect<unsigned> region);
+    /// Shows the rectangle `rect` of the picture, in pixels.
     virtual void setClip(Rect<unsigned> rect);
+    /// The rectangle of the picture shown, in pixels.
     virtual Rect<unsigned> getClip() const;
-    // (0, 0) for an image that never loaded a picture.
+    /// (0, 0) for an image that never loaded a picture.
     virtual Vector<unsigned> getTextureSize() const;
 
-    // Scales the placement so that the clip spans `size`; the next draw replaces that scale.
+    /// Scales the placement so that the clip spans `size`; the next draw replaces that scale.
     void setSize(Vector<float> size);
 
-    // How far from its owner's position any pixel of the image can land, in world units,
-    // however the owner is turned: for the world to know which entities may be in view.
+    /// How far from its owner's position any pixel of the image can land, in world units,
+    /// however the owner is turned: for the world to know which entities may be in view.
     float reach() const;
 
-    // Gives this image its own pixels and texture, keeping its clip.
+    /// Gives this image its own pixels and texture, keeping its clip.
     void makeUnique();
-    // Pixel coordinates outside the picture throw std::out_of_range.
+    /// The colour of the pixel at `pos`; outside the picture throws std::out_of_range.
     sf::Color getPixel(Vector<unsigned> pos) const;
+    /// Paints the pixel at `pos`, in every copy that shares the picture; outside the picture
+    /// throws std::out_of_range.
     void setPixel(Vector<unsigned> pos, sf::Color colour);
+    /// Paints every pixel of colour `from` in colour `to`.
     void fillColor(sf::Color from, sf::Color to);
+    /// Gives every pixel of colour `colour` the opacity `alpha` (0 makes it transparent).
     void setColorAlpha(sf::Color colour, std::uint8_t alpha);
 
 protected:
@@ -93,6 +111,10 @@ protected:
 private:
     // Throws std::out_of_range naming `pos` when it lies outside the pixel copy.
     void checkPixel(Vector<unsigned> pos, const char* operation) const;
+    // The shared copy of the pixels, made from the texture the first time something reads or
+    // changes a pixel: most pictures are only drawn, and a copy of each would double what they
+    // take. Only for a loaded image (pixels_ and texture_ set).
+    sf::Image& pixels() const;
     void uploadPixels();
 
     // The size of the clip, whichever way a negative side flips it.

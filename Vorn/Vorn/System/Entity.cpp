@@ -139,7 +139,7 @@ void Entity::boxChanged() {
     }
 }
 
-bool Entity::listed() const { return world_ && proxy_ != BroadPhase::nullProxy; }
+bool Entity::listed() const { return world_ && proxy_ != nullProxy; }
 
 void Entity::onAdded() {}
 

@@ -1,6 +1,3 @@
-// The engine's facade, never instantiated: it owns the window, the log and the stack of worlds,
-// and runs the frame loop on the main thread. Only the top world is fed events, updated and
-// drawn; worlds are pushed and popped only between frames.
 #pragma once
 
 #include <Vorn/System/Vector.hpp>
@@ -12,47 +9,54 @@
 #include <stack>
 #include <utility>
 
+/// The engine: its game loop, window, worlds, entities, input, graphics, sound and utilities.
 namespace vorn {
 
 class Window;
 class World;
 
+/// The engine's facade, never instantiated: it owns the window, the log and the stack of worlds,
+/// and runs the frame loop on the main thread. Only the top world is fed events, updated and
+/// drawn; worlds are pushed and popped only between frames.
 class Game {
 public:
     Game() = delete;
 
-    // Opens the window (with an empty caption), fills the controller list and catches the stop
-    // signals (see StopSignal); later calls do nothing. The window keeps its own frame-rate
-    // limit; fps is only recorded. Without a reachable display nothing is opened: the reason is
-    // written to the standard error and the log, the result is false, and a later call tries again.
+    /// Opens the window (with an empty caption), fills the controller list and catches the stop
+    /// signals (SIGTERM, SIGINT and SIGHUP end the loop as the close button does); later calls do
+    /// nothing. The window keeps its own frame-rate
+    /// limit; fps is only recorded. Without a reachable display nothing is opened: the reason is
+    /// written to the standard error and the log, the result is false, and a later call tries
+    /// again.
     static bool initialize(Vector<unsigned int> size, int fps);
-    // Runs frames until stop(), the window's close button, Alt+F4, a stop signal, or an empty
-    // stack with nothing pending. Returns at once when called while the loop runs.
+    /// Runs frames until stop(), the window's close button, Alt+F4, a stop signal, or an empty
+    /// stack with nothing pending. Returns at once when called while the loop runs.
     static void run();
-    // The world is pushed at the start of the next frame; a world already pending is destroyed.
+    /// The world is pushed at the start of the next frame; a world already pending is destroyed.
     template <typename T, typename... Args>
     static observing_ptr<T> makeWorld(Args&&... args);
-    // The top world is popped, and destroyed, at the end of the current frame.
+    /// The top world is popped, and destroyed, at the end of the current frame.
     static void popWorld();
-    // The current frame still runs to its end.
+    /// The current frame still runs to its end.
     static void stop();
+    /// The current world: the top of the stack; null while the stack is empty.
     static observing_ptr<World> world();
-    // Null before initialize().
+    /// Null before initialize().
     static std::unique_ptr<Window>& window();
 
-    // One frame's input step: resets the input state, applies every pending window event (a
-    // focus loss releases every key and mouse button held), ends the loop after this frame if a
-    // stop signal came, and runs the current world's event handler.
+    /// One frame's input step: resets the input state, applies every pending window event (a
+    /// focus loss releases every key and mouse button held), ends the loop after this frame if a
+    /// stop signal came, and runs the current world's event handler.
     static void handleEvents();
-    // Draws the current world, then shows the frame and clears the window.
+    /// Draws the current world, then shows the frame and clears the window.
     static void draw();
 
-    // The statics are built log first and popWorld_ last, and destroyed in reverse: the
-    // pending world, the stack, the window, and the log last of all.
+    /// The statics are built log first and popWorld_ last, and destroyed in reverse: the
+    /// pending world, the stack, the window, and the log last of all.
     static Logger log;
-    // Every character typed since the start, in arrival order.
+    /// Every character typed since the start, in arrival order.
     static std::stringstream keystream;
-    // The frame rate given to initialize().
+    /// The frame rate given to initialize().
     static int fps;
 
 private:

@@ -1,5 +1,3 @@
-// The state of every keyboard key in this frame and the frame before, asked directly or
-// through ready-made conditions; the game loop resets it each frame and feeds it key events.
 #pragma once
 
 #include <SFML/Window/Keyboard.hpp>
@@ -10,43 +8,59 @@
 
 namespace vorn {
 
+/// The state of every keyboard key in this frame and the frame before, asked directly or
+/// through ready-made conditions; the game loop resets it each frame and feeds it key events.
 class Keyboard {
 public:
-    // A condition that calls one of the keyboard's queries. It holds a plain function
-    // pointer, so Control, Shift and Alt are made at compile time and are ready for any
-    // other static, whatever order the program builds statics in.
+    /// A condition that calls one of the keyboard's queries. It holds a plain function
+    /// pointer, so Control, Shift and Alt are made at compile time and are ready for any
+    /// other static, whatever order the program builds statics in.
     struct Query {
-        bool (*query)();
-        bool operator()() const { return query(); }
+        bool (*query)();                            ///< The query called.
+        bool operator()() const { return query(); } ///< Calls the query.
     };
 
     Keyboard() = delete;
 
-    // Called by the game loop only: once at the start of a frame, then once per key event.
+    /// @{
+    /// Called by the game loop only: once at the start of a frame, then once per key event.
     static void reset();
     static void setKeyPressed(sf::Keyboard::Key key);
     static void setKeyReleased(sf::Keyboard::Key key);
-    // Releases every key that is down, as if each one's release had arrived: the window that
-    // lost the focus hears no more releases, so nothing may stay held behind its back.
+    /// @}
+    /// Releases every key that is down, as if each one's release had arrived: the window that
+    /// lost the focus hears no more releases, so nothing may stay held behind its back.
     static void releaseAll();
 
-    // A key outside 0-100 (the window reports an unknown key as -1) has no state: the
-    // setters ignore it and every query about it answers false.
+    /// @{
+    /// Whether the key is down, went down in this frame, or came up in this frame. A key outside
+    /// 0-100 (the window reports an unknown key as -1) has no state: the setters ignore it and
+    /// every query about it answers false.
     static bool isKeyDown(sf::Keyboard::Key key);
     static bool isKeyPressed(sf::Keyboard::Key key);
     static bool isKeyReleased(sf::Keyboard::Key key);
+    /// @}
+    /// @{
+    /// Whether either Control, Shift or Alt key is down.
     static bool control();
     static bool shift();
     static bool alt();
+    /// @}
 
-    // Each condition keeps its key and asks the state whenever it is called.
+    /// @{
+    /// Conditions for the event handler: the key went down, is down, or came up in this frame.
+    /// Each keeps its key and asks the state whenever it is called.
     static std::function<bool()> KeyPress(sf::Keyboard::Key key);
     static std::function<bool()> KeyDown(sf::Keyboard::Key key);
     static std::function<bool()> KeyRelease(sf::Keyboard::Key key);
+    /// @}
 
+    /// @{
+    /// Conditions that hold while either Control, Shift or Alt key is down.
     static const Query Control;
     static const Query Shift;
     static const Query Alt;
+    /// @}
 
 private:
     static constexpr std::size_t keyCount_ = 101;
@@ -60,6 +74,6 @@ private:
 
 } // namespace vorn
 
-// Joins two conditions: true when the first holds, else whatever the second says; the
-// second is not called when the first already holds.
+/// Joins two conditions: true when the first holds, else whatever the second says; the
+/// second is not called when the first already holds.
 std::function<bool()> operator||(std::function<bool()> first, std::function<bool()> second);

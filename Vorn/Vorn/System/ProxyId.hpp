@@ -1,5 +1,3 @@
-// The key by which a world's broad phase knows an entity. An entity holds only this key, so that
-// code which sees entities does not see the broad phase.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +5,10 @@
 
 namespace vorn {
 
+/// The key by which a world's collision index knows an entity (Entity::getProxy()). An entity
+/// holds only this key, so that code which sees entities does not see that index.
 using ProxyId = std::uint32_t;
-// The key of an entity that stands in no world's list.
+/// The key of an entity that stands in no world's list.
 inline constexpr ProxyId nullProxy = std::numeric_limits<ProxyId>::max();
 
 } // namespace vorn

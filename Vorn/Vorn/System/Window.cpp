@@ -1,11 +1,18 @@
 #include <Vorn/System/Window.hpp>
 
+#include <Vorn/Graphics/PictureHeader.hpp>
 #include <Vorn/System/Game.hpp>
+#include <Vorn/System/WindowIdentity.hpp>
+#include <Vorn/Utility/LoadableFile.hpp>
+
+#include <SFML/Graphics/Image.hpp>
 
 #include <SFML/Window/ContextSettings.hpp>
 #include <SFML/Window/VideoMode.hpp>
 #include <SFML/Window/WindowStyle.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <locale>
 #include <ostream>
 #include <utility>
@@ -31,6 +38,11 @@ Window::Window(Vector<unsigned int> size, std::string caption)
     renderWindow_.create(
         sf::VideoMode(size_.x, size_.y, sf::VideoMode::getDesktopMode().bitsPerPixel),
         sf::String(caption_, std::locale()), sf::Style::Titlebar | sf::Style::Close, settings);
+    // SFML centres a new window by the screen's width alone, which puts it partly below a wide
+    // screen's bottom edge.
+    const sf::VideoMode screen = sf::VideoMode::getDesktopMode();
+    const Vector<int> corner = centredOn({screen.width, screen.height}, size_);
+    renderWindow_.setPosition({corner.x, corner.y});
     renderWindow_.setFramerateLimit(60);
     renderWindow_.setVerticalSyncEnabled(true);
     setBackgroundColor(0, 0, 0, 1);
@@ -80,6 +92,28 @@ void Window::setBackgroundColor(float r, float g, float b, float a) {
 }
 
 void Window::setIcon(std::string) {}
+
+void Window::setIdentity(const std::string& name, const std::string& className,
+                         const std::string& iconPath) {
+    if (!(windowExists_ && created_)) {
+        return;
+    }
+    WindowIdentity::set(renderWindow_.getSystemHandle(), name, className);
+    // The pixels are needed only until SFML has handed them to the display.
+    sf::Image icon;
+    if (LoadableFile::admits(iconPath) && PictureHeader::admits(iconPath) &&
+        icon.loadFromFile(iconPath)) {
+        renderWindow_.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
+    }
+}
+
+Vector<int> Window::centredOn(Vector<unsigned int> screen, Vector<unsigned int> window) {
+    const auto corner = [](unsigned int room, unsigned int size) {
+        const std::int64_t left = (static_cast<std::int64_t>(room) - size) / 2;
+        return static_cast<int>(std::max<std::int64_t>(left, 0));
+    };
+    return {corner(screen.x, window.x), corner(screen.y, window.y)};
+}
 
 bool Window::pollEvent(sf::Event& event) { return renderWindow_.pollEvent(event); }
 

@@ -2,7 +2,9 @@
 
 #include <Vorn/Graphics/Image.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
+#include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/Game.hpp>
+#include <Vorn/System/ListCheck.hpp>
 #include <Vorn/System/Window.hpp>
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -26,7 +28,8 @@ std::uint64_t draws = 0;
 
 } // namespace
 
-World::World() = default;
+World::World()
+    : broadPhase_(std::make_unique<BroadPhase>()), asLeft_(std::make_unique<ListCheck>()) {}
 
 World::~World() {
     // The world's own registrations go first; entities then withdraw theirs while the
@@ -58,17 +61,17 @@ void World::draw() {
         return a->getLayer() < b->getLayer();
     };
     // Of a list changed behind the world's back, nothing is known to be in order.
-    const bool asLeft = asLeft_.matches(entities_);
+    const bool asLeft = asLeft_->matches(entities_);
     if (!asLeft) {
-        broadPhase_.invalidate();
+        broadPhase_->invalidate();
     }
     const std::size_t inOrder = asLeft ? sortedFront_ : 0;
     const auto moved = static_cast<std::size_t>(
         sortStablyByTail(entities_.begin(), entities_.end(), byLayer, inOrder) - entities_.begin());
     if (moved != entities_.size()) {
-        broadPhase_.sortByLayer(entities_, moved);
+        broadPhase_->sortByLayer(entities_, moved);
     }
-    asLeft_.reordered(entities_, asLeft ? moved : 0);
+    asLeft_->reordered(entities_, asLeft ? moved : 0);
     sortedFront_ = entities_.size();
     lastDraw_ = ++draws;
     drawnCamera_ = camera;
@@ -87,9 +90,9 @@ void World::draw() {
         checkBroadPhase();
         return;
     }
-    broadPhase_.drawable(*shown, toDraw_);
+    broadPhase_->drawable(*shown, toDraw_);
     for (Entity* entity : toDraw_) {
-        if (broadPhase_.drawnByEngine(entity->proxy_)) {
+        if (broadPhase_->drawnByEngine(entity->proxy_)) {
             entity->draw(camera);
             continue;
         }
@@ -122,7 +125,7 @@ const Camera* World::cameraLeavingOut(const Entity& entity, std::uint64_t placed
     }
     const World& world = *entity.world_;
     if (world.lastDraw_ <= placedAt ||
-        !world.broadPhase_.leftOut(entity.proxy_, entity, world.lastDraw_)) {
+        !world.broadPhase_->leftOut(entity.proxy_, entity, world.lastDraw_)) {
         return nullptr;
     }
     return &world.drawnCamera_;
@@ -265,7 +268,7 @@ observing_ptr<EventHandler::Connection> World::connect(std::function<bool()> con
     return observing_ptr<EventHandler::Connection>(connections_.back());
 }
 
-void World::validate() const { broadPhase_.validate(entities_); }
+void World::validate() const { broadPhase_->validate(entities_); }
 
 void World::checkBroadPhase() const {
 #ifdef VORN_CHECK_BROAD_PHASE
@@ -273,7 +276,19 @@ void World::checkBroadPhase() const {
 #endif
 }
 
-void World::typesChanged() { broadPhase_.invalidate(); }
+void World::boxChanged(const Entity& entity) {
+    ++changes_;
+    // An entity whose box the broad phase keeps reads its position from its transform (it does
+    // not redeclare getPos), so the box is worked out from that without a virtual call.
+    const Transform& transform = entity.getTransform();
+    const Rect<double>& hitbox = entity.hitbox_;
+    const double left = hitbox.x + static_cast<double>(transform.pos.x);
+    const double top = hitbox.y + static_cast<double>(transform.pos.y);
+    broadPhase_->moveProxy(entity.proxy_, entity, Box{left, top, left + hitbox.w, top + hitbox.h},
+                           transform.pos);
+}
+
+void World::typesChanged() { broadPhase_->invalidate(); }
 
 void World::layerChanged() { sortedFront_ = 0; }
 
@@ -281,7 +296,7 @@ void World::removalMarked() { ++marks_; }
 
 void World::drawingChanged(const Entity& entity) {
     ++changes_;
-    broadPhase_.drawingChanged(entity.proxy_, entity);
+    broadPhase_->drawingChanged(entity.proxy_, entity);
 }
 
 bool World::ownsList(const std::vector<std::unique_ptr<Entity>>& list) const {
@@ -290,11 +305,11 @@ bool World::ownsList(const std::vector<std::unique_ptr<Entity>>& list) const {
 
 std::vector<observing_ptr<Entity>> World::touching(const Entity& self, const std::string& type) {
     refreshBroadPhase();
-    return broadPhase_.query(self, type);
+    return broadPhase_->query(self, type);
 }
 
 void World::refreshBroadPhase() {
-    const std::vector<BroadPhase::ProxyId> keys = broadPhase_.refresh(entities_);
+    const std::vector<BroadPhase::ProxyId> keys = broadPhase_->refresh(entities_);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         entities_[i]->proxy_ = keys[i];
     }
@@ -307,8 +322,8 @@ void World::append(std::unique_ptr<Entity> entity, bool keepsBox) {
     }
     entities_.push_back(std::move(entity));
     Entity& appended = *entities_.back();
-    asLeft_.appended(appended);
-    appended.proxy_ = broadPhase_.createProxy(appended, entities_, keepsBox);
+    asLeft_->appended(appended);
+    appended.proxy_ = broadPhase_->createProxy(appended, entities_, keepsBox);
 }
 
 std::pair<std::unique_ptr<Entity>, bool> World::erase(std::size_t place) {
@@ -316,11 +331,11 @@ std::pair<std::unique_ptr<Entity>, bool> World::erase(std::size_t place) {
     entities_[place]->settleGraphics();
     std::unique_ptr<Entity> owner = std::move(entities_[place]);
     entities_.erase(entities_.begin() + static_cast<std::ptrdiff_t>(place));
-    asLeft_.erased(place);
+    asLeft_->erased(place);
     if (place < sortedFront_) {
         --sortedFront_;
     }
-    const bool keptBox = broadPhase_.destroyProxy(owner->proxy_, *owner, entities_);
+    const bool keptBox = broadPhase_->destroyProxy(owner->proxy_, *owner, entities_);
     owner->proxy_ = BroadPhase::nullProxy;
     return {std::move(owner), keptBox};
 }
@@ -351,15 +366,15 @@ void World::deleteEntities() {
     // The removed are kept alive to the end of the step, so that every onRemoved() still
     // finds the others it may refer to; the list stays whole while onRemoved() runs.
     // A list changed behind the world's back may hold marked entities no one told it of.
-    const bool asLeft = asLeft_.matches(entities_);
+    const bool asLeft = asLeft_->matches(entities_);
     if (marks_ == 0 && asLeft) {
         return;
     }
     if (!asLeft) {
         // From here on the world knows the list again, but not its layer order.
-        asLeft_.reordered(entities_, 0);
+        asLeft_->reordered(entities_, 0);
         sortedFront_ = 0;
-        broadPhase_.invalidate();
+        broadPhase_->invalidate();
     }
     // Counted afresh from here: an entity marked during the pass, by an onRemoved(), is found by
     // this pass if it comes later in the list, by the next otherwise.

@@ -1,16 +1,8 @@
-// A scene: owns its entities, updates them once a frame and draws them in layer order through
-// its camera. Entities ask for additions, moves and removals while the list is walked; the
-// world applies them (additions, then moves, then removals) only after every entity updated.
-// Its broad phase answers the entities' collision queries; the entities tell the world when
-// their boxes, type names, layers or removal marks change, so that it passes over its list only
-// when something changed.
 #pragma once
 
-#include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/EventHandler.hpp>
-#include <Vorn/System/ListCheck.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
 #include <cstdint>
@@ -23,52 +15,75 @@
 
 namespace vorn {
 
+class BroadPhase;
+class ListCheck;
+struct Box;
+
+/// A scene: owns its entities, updates them once a frame and draws them in layer order through
+/// its camera. Entities ask for additions, moves and removals while the list is walked; the
+/// world applies them (additions, then moves, then removals) only after every entity updated.
+/// Its broad phase answers the entities' collision queries; the entities tell the world when
+/// their boxes, type names, layers or removal marks change, so that it passes over its list only
+/// when something changed.
 class World {
 public:
+    /// An empty world with a default camera.
     World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    /// Called when the world becomes the game's current one; does nothing unless overridden.
     virtual void onAdded();
+    /// Updates every entity in list order, then applies the additions, moves and removals
+    /// that they asked for.
     virtual void update();
-    // Draws the entities in layer order. Those whose drawing is the engine's own (see
-    // Entity::drawingReach) are found through the broad phase by what the camera shows, and
-    // drawn only when they may be in view; the others are drawn every time. After an entity
-    // that draws its own way, the camera and the window's view are looked at again: if it
-    // changed either, everything after it in the list is drawn.
+    /// Draws the entities through the camera, lower layers first. Those whose drawing is the
+    /// engine's own (Entity::draw, not overridden, drawing only images that follow the entity)
+    /// are found through the broad phase by what the camera shows, and drawn only when they may
+    /// be in view; the others are drawn every time.
+    /// After an entity that draws its own way, the camera and the window's view are looked at
+    /// again: if it changed either, everything after it in the list is drawn.
     virtual void draw();
+    /// The entity list. Changing it directly is allowed but costs the world its shortcuts: the
+    /// next passes look at every entity.
     virtual std::vector<std::unique_ptr<Entity>>& getEntities();
     virtual ~World();
 
-    // Builds an entity in this world and calls its onAdded() at once; it joins the list at
-    // the next addition step, so it is drawn in that frame and updated from the next one. Unless
-    // T moves without telling (movesUntold), the broad phase keeps its hit box instead of
-    // reading it at each query.
+    /// Builds an entity in this world and calls its onAdded() at once; it joins the list at
+    /// the next addition step, so it is drawn in that frame and updated from the next one. Unless
+    /// T moves without telling (movesUntold), the broad phase keeps its hit box instead of
+    /// reading it at each query.
     template <typename T, typename... Args>
     observing_ptr<T> makeEntity(Args&&... args);
-    // Adds at once; not for use while the entity list is walked. An entity that was not made by
-    // a world's makeEntity is read afresh at every collision query that may find it, since
-    // nothing tells how its class keeps its position.
+    /// Adds at once and calls the entity's onAdded(); not for use while the entity list is
+    /// walked. Throws std::runtime_error for a null entity and std::invalid_argument for one
+    /// the world holds already. An entity that was not made by
+    /// a world's makeEntity is read afresh at every collision query that may find it, since
+    /// nothing tells how its class keeps its position.
     void insertEntity(std::unique_ptr<Entity> entity);
-    // Takes the entity out at once (after its onRemoved()); null if it is not in the list.
+    /// Takes the entity out at once (after its onRemoved()); null if it is not in the list.
     std::unique_ptr<Entity> releaseEntity(observing_ptr<Entity> entity);
-    // Done at the end of the current update, or at once outside one.
+    /// Moves `entity` to the world `target`, at the end of the current update, or at once
+    /// outside one.
     void moveEntity(observing_ptr<World> target, observing_ptr<Entity> entity);
-    // The registration lasts as long as the world, or until disconnected through the handle.
+    /// Registers with the event handler: once a frame, `effect` runs if `condition` holds. The
+    /// registration lasts as long as the world, or until disconnected through the handle.
     observing_ptr<EventHandler::Connection> connect(std::function<bool()> condition,
                                                     std::function<void()> effect);
 
-    // The number of the world draw that began last, counted over every world.
+    /// The number of the world draw that began last, counted over every world.
     static std::uint64_t drawNumber();
-    // The camera of the last draw of `entity`'s world if that draw left the entity out, being
-    // out of view, after `placedAt` (a drawNumber); null otherwise.
+    /// The camera of the last draw of `entity`'s world if that draw left the entity out, being
+    /// out of view, after `placedAt` (a drawNumber()); null otherwise.
     static const Camera* cameraLeavingOut(const Entity& entity, std::uint64_t placedAt);
 
-    // Throws std::logic_error naming the first broken invariant of the broad phase. A build
-    // with the CMake option QUILLMERE_CHECK_BROAD_PHASE calls it after every update and draw.
+    /// Throws std::logic_error naming the first broken invariant of the broad phase. A build
+    /// with the CMake option QUILLMERE_CHECK_BROAD_PHASE calls it after every update and draw.
     void validate() const;
 
+    /// The world's conditions and effects, run once a frame while it is the current world.
     EventHandler eventHandler;
+    /// The view through which the world is drawn.
     Camera camera;
 
 private:
@@ -110,8 +125,9 @@ private:
     void deleteEntities();
 
     // Holds a proxy for every entry of entities_ that the world put there. Declared first, so
-    // that entities still find it while they are destroyed.
-    BroadPhase broadPhase_;
+    // that entities still find it while they are destroyed. Held by pointer, so that code which
+    // sees the world does not see the broad phase.
+    std::unique_ptr<BroadPhase> broadPhase_;
     // Removal marks made since the last removal pass began.
     std::size_t marks_ = 0;
     // How many entries at the front of the list are known to be in layer order: all of them after
@@ -119,7 +135,7 @@ private:
     std::size_t sortedFront_ = 0;
     // Whether the list was changed behind the world's back, in which case neither of the above
     // tells anything.
-    ListCheck asLeft_;
+    std::unique_ptr<ListCheck> asLeft_;
     bool updating_ = false;
     // Moves and changes of graphics that entities told: a draw that finds it changed across an
     // entity's own draw draws everything after that entity.
@@ -148,18 +164,6 @@ private:
     std::vector<std::unique_ptr<EventHandler::Connection>> connections_;
     std::vector<std::unique_ptr<Entity>> entities_;
 };
-
-inline void World::boxChanged(const Entity& entity) {
-    ++changes_;
-    // An entity whose box the broad phase keeps reads its position from its transform (it does
-    // not redeclare getPos), so the box is worked out from that without a virtual call.
-    const Transform& transform = entity.getTransform();
-    const Rect<double>& hitbox = entity.hitbox_;
-    const double left = hitbox.x + static_cast<double>(transform.pos.x);
-    const double top = hitbox.y + static_cast<double>(transform.pos.y);
-    broadPhase_.moveProxy(entity.proxy_, entity, Box{left, top, left + hitbox.w, top + hitbox.h},
-                          transform.pos);
-}
 
 template <typename T, typename... Args>
 observing_ptr<T> World::makeEntity(Args&&... args) {

@@ -1,6 +1,3 @@
-// The log: an output stream whose every flush becomes one entry in the log file, stamped with
-// the time since the log was created. Each entry reaches the disk when it is written, so a
-// crash loses nothing that was flushed.
 #pragma once
 
 #include <Vorn/Utility/Timer.hpp>
@@ -13,30 +10,36 @@
 
 namespace vorn {
 
-// Collects the text written to a stream and hands all of it to a callback at each flush.
+/// Collects the text written to a stream and hands all of it to a callback at each flush.
 class Logger_buf : public std::stringbuf {
 public:
+    /// Receives the text collected since the last flush.
     using Sink = std::function<void(const std::string&)>;
 
+    /// Hands each flush's text to `callback`.
     explicit Logger_buf(Sink callback);
 
 protected:
+    /// Hands the collected text to the sink and empties the buffer; returns 0.
     int sync() override;
 
 private:
     Sink sink_;
 };
 
+/// The log: an output stream whose every flush becomes one entry in the log file, stamped with
+/// the time since the log was created. Each entry reaches the disk when it is written, so a
+/// crash loses nothing that was flushed.
 class Logger : public std::ostream {
 public:
-    // Empties an existing file of that name; the first entry is "Log file created".
+    /// Empties an existing file of that name; the first entry is "Log file created".
     explicit Logger(std::string fileName);
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
-    // The last entry is "Closing log file".
+    /// The last entry is "Closing log file".
     ~Logger() override;
 
-    // Writes one entry: "[", the elapsed time, "] " and the message unchanged.
+    /// Writes one entry: "[", the elapsed time, "] " and the message unchanged.
     void log(const std::string& message);
 
 private:

@@ -1,5 +1,6 @@
 #include <Vorn/Utility/Resources.hpp>
 
+#include <Vorn/Utility/LoadableFile.hpp>
 #include <Vorn/Utility/SfmlErrorStream.hpp>
 
 Resources::Cache& Resources::resources() {
@@ -11,3 +12,5 @@ Resources::Cache& Resources::resources() {
     static Cache cache(10);
     return cache;
 }
+
+bool Resources::loadable(const std::string& path) { return vorn::LoadableFile::admits(path); }

@@ -1,26 +1,23 @@
 #pragma once
 
-// Loads each asset file once per run and hands out the loaded object by
-// reference, so a texture, sound buffer, music stream or font exists once
-// however many entities copy it.
-
-#include <Vorn/Utility/LoadableFile.hpp>
-
 #include <boost/any.hpp>
 
 #include <string>
 #include <unordered_map>
 
+/// Loads each asset file once per run and hands out the loaded object by
+/// reference, so a texture, sound buffer, music stream or font exists once
+/// however many entities copy it.
 class Resources {
 public:
     Resources() = delete;
 
-    // The object stored under `path`, loaded on the first call for that path.
-    // A file that fails to load leaves its empty object cached, and so does a
-    // path that names something other than a regular file, which is not read
-    // at all (see vorn::LoadableFile); asking for a
-    // path under a type other than the one it was first asked for throws
-    // boost::bad_any_cast and leaves the entry as it was.
+    /// The object stored under `path`, loaded on the first call for that path.
+    /// A file that fails to load leaves its empty object cached, and so does a
+    /// path that names something other than a regular file, which is not read
+    /// at all (a directory, FIFO or device); asking for a
+    /// path under a type other than the one it was first asked for throws
+    /// boost::bad_any_cast and leaves the entry as it was.
     template <typename T>
     static T& get(const std::string& path);
 
@@ -30,6 +27,8 @@ private:
     // Built on first use, so other files' static initialisers may already ask
     // for resources; destroyed with the other statics at exit.
     static Cache& resources();
+    // Whether the loader may be handed `path` (vorn::LoadableFile::admits).
+    static bool loadable(const std::string& path);
 };
 
 template <typename T>
@@ -41,7 +40,7 @@ T& Resources::get(const std::string& path) {
     const auto inserted = cache.emplace(path, T{}).first;
     T& object = boost::any_cast<T&>(inserted->second);
     // Loaded in place: a copy would lose the shares that the cache must own.
-    if (vorn::LoadableFile::admits(path))
+    if (loadable(path))
         object.loadFromFile(path);
     return object;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <sstream>
@@ -197,6 +198,21 @@ BrightArea Picture::steadyBright(const Picture& other, sf::IntRect area) const {
         result.bounds = {left, top, right - left + 1, bottom - top + 1};
     }
     return result;
+}
+
+std::string Picture::iconCardinals() const {
+    const sf::Vector2u size = image_.getSize();
+    std::string out = std::to_string(size.x) + ", " + std::to_string(size.y);
+    for (unsigned int y = 0; y < size.y; ++y) {
+        for (unsigned int x = 0; x < size.x; ++x) {
+            const sf::Color c = image_.getPixel(x, y);
+            const std::uint32_t argb = static_cast<std::uint32_t>(c.a) << 24 |
+                                       static_cast<std::uint32_t>(c.r) << 16 |
+                                       static_cast<std::uint32_t>(c.g) << 8 | c.b;
+            out += ", " + std::to_string(argb);
+        }
+    }
+    return out;
 }
 
 } // namespace e2e

@@ -64,6 +64,10 @@ public:
     // Pixels inside `area` that are bright in this shot and unchanged in `other`.
     BrightArea steadyBright(const Picture& other, sf::IntRect area) const;
 
+    // The picture as a window's _NET_WM_ICON holds it and xprop prints it: width, height, then
+    // each pixel as one number 0xAARRGGBB, row by row, all separated by ", ".
+    std::string iconCardinals() const;
+
 private:
     sf::Image image_;
 };

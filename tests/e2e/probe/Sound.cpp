@@ -146,6 +146,46 @@ WaveLayout Sound::layout(const std::string& capturePath) {
     return parseHeader(readFile(capturePath), capturePath).layout;
 }
 
+Levels Sound::levels(const std::string& capturePath, double from, double to) {
+    const std::vector<char> bytes = readFile(capturePath);
+    const Format format = parseHeader(bytes, capturePath);
+    const WaveLayout& layout = format.layout;
+    const unsigned sampleBytes = format.bits / 8;
+    if (sampleBytes == 0 || layout.frameBytes != sampleBytes * layout.channels) {
+        throw std::runtime_error(capturePath + ": inconsistent frame size " +
+                                 std::to_string(layout.frameBytes));
+    }
+    const std::size_t frames = (bytes.size() - layout.dataOffset) / layout.frameBytes;
+    const auto frameAt = [&](double seconds) {
+        return std::min(frames, std::size_t(std::max(0.0, seconds) * layout.rate));
+    };
+    // Integer formats clip at their most negative value and at the next below their top;
+    // floats at plus or minus one.
+    const float top = format.isFloat ? 1.0f : 1.0f - 1.0f / float(1u << (format.bits - 1));
+    Levels result;
+    double energy = 0;
+    float peak = 0;
+    for (std::size_t frame = frameAt(from); frame < frameAt(to); ++frame) {
+        for (unsigned channel = 0; channel < layout.channels; ++channel) {
+            const float value = sampleAt(
+                bytes, layout.dataOffset + frame * layout.frameBytes + channel * sampleBytes,
+                format);
+            energy += double(value) * value;
+            peak = std::max(peak, std::abs(value));
+            if (value >= top || value <= -1.0f) {
+                ++result.clipped;
+            }
+            ++result.samples;
+        }
+    }
+    if (result.samples == 0) {
+        throw std::runtime_error(capturePath + " holds no audio within the stretch asked for");
+    }
+    result.rmsDb = decibels(std::sqrt(energy / double(result.samples)));
+    result.peakDb = decibels(peak);
+    return result;
+}
+
 Sound Sound::fromCapture(const std::string& path) {
     const std::vector<char> bytes = readFile(path);
     const Format format = parseHeader(bytes, path);

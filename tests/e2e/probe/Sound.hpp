@@ -24,6 +24,14 @@ struct Loudness {
     double minAt = 0; // start, in seconds, of the quietest window
 };
 
+// Levels of a capture over all its channels, sample by sample as the driver wrote them.
+struct Levels {
+    double rmsDb = 0;
+    double peakDb = 0;
+    std::size_t clipped = 0; // samples at either end of the sample format's range
+    std::size_t samples = 0;
+};
+
 struct Match {
     double ncc = 0;  // normalised cross-correlation, 1 for an exact (scaled) copy
     double at = 0;   // seconds into the capture where the match starts
@@ -38,6 +46,9 @@ public:
     // Any file SFML can decode (WAV, OGG, FLAC), resampled to `rate`.
     static Sound fromAsset(const std::string& path, unsigned rate);
     static WaveLayout layout(const std::string& capturePath);
+    // Root mean square, peak and clipped samples of every channel of the capture within
+    // [from, to) seconds; before any mixing into mono, which would hide a clipped side.
+    static Levels levels(const std::string& capturePath, double from, double to);
 
     unsigned rate() const;
     double seconds() const;

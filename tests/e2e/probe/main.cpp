@@ -3,9 +3,11 @@
 // damaged asset files, and closes the window as a window manager would.
 // Results are printed as key=value lines for the scripts to read.
 
+#include "BlackPng.hpp"
 #include "Picture.hpp"
 #include "Sound.hpp"
 #include "WindowCloser.hpp"
+#include "WindowShot.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,11 +25,15 @@ const char* const usage = R"(usage: e2e_probe COMMAND ARGS...
   size PICTURE                                  width= height=
   compose OUT BASE [[?]PICTURE X Y SCALE]...    BASE: picture or WxH:r,g,b,a; ? marks a layer as unknown
   compare SHOT EXPECTED X Y W H TOLERANCE       similarity= mean= compared=
+  shot WINDOW_ID OUT [EXPECTED X Y W H TOLERANCE]   width= height= [similarity= mean= compared=]
   shift FIRST LATER X Y W H MAX                 dy= best= unshifted=
   steady-bright FIRST LATER X Y W H             count= left= top= width= height=
   garbage OUT BYTES SEED                        writes pseudo-random bytes
+  black-png OUT WIDTH HEIGHT                    writes a PNG of black pixels
+  icon-cardinals PICTURE                        W, H, ARGB... as xprop prints _NET_WM_ICON
   wav-layout CAPTURE                            rate= channels= frame_bytes= data_offset=
   loudness CAPTURE FROM TO WINDOW               min_db= min_at= max_db=
+  levels CAPTURE FROM TO                        rms_db= peak_db= clipped= samples= (every channel)
   find CAPTURE ASSET ASSET_FROM ASSET_SECONDS FROM TO [MIN_GAIN]   ncc= at= gain=
   onsets CAPTURE ASSET ASSET_SECONDS FROM TO THRESHOLD   onsets=T... (seconds)
   duration SOUND                                seconds=
@@ -59,6 +65,11 @@ sf::IntRect rectAt(const Args& args, std::size_t first) {
             args.integer(first + 3)};
 }
 
+void printSimilarity(const e2e::Similarity& result) {
+    std::cout << "similarity=" << result.fraction << "\nmean=" << result.meanDiff
+              << "\ncompared=" << result.compared << "\n";
+}
+
 int run(const std::string& command, const Args& args) {
     using namespace e2e;
     if (command == "size") {
@@ -82,10 +93,20 @@ int run(const std::string& command, const Args& args) {
         Picture::compose(args.text(1), layers).save(args.text(0));
     } else if (command == "compare") {
         args.expect(7, command);
-        const Similarity result =
-            Picture(args.text(0)).compare(Picture(args.text(1)), rectAt(args, 2), args.integer(6));
-        std::cout << "similarity=" << result.fraction << "\nmean=" << result.meanDiff
-                  << "\ncompared=" << result.compared << "\n";
+        printSimilarity(
+            Picture(args.text(0)).compare(Picture(args.text(1)), rectAt(args, 2), args.integer(6)));
+    } else if (command == "shot") {
+        if (args.count() != 2 && args.count() != 8) {
+            throw std::invalid_argument(
+                "shot takes WINDOW_ID OUT, then optionally EXPECTED X Y W H "
+                "TOLERANCE");
+        }
+        const Picture shot(WindowShot::take(std::stoul(args.text(0), nullptr, 0)));
+        shot.save(args.text(1));
+        std::cout << "width=" << shot.size().x << "\nheight=" << shot.size().y << "\n";
+        if (args.count() == 8) {
+            printSimilarity(shot.compare(Picture(args.text(2)), rectAt(args, 3), args.integer(7)));
+        }
     } else if (command == "shift") {
         args.expect(7, command);
         const Shift result =
@@ -110,6 +131,13 @@ int run(const std::string& command, const Args& args) {
         if (!out) {
             throw std::runtime_error("cannot write " + args.text(0));
         }
+    } else if (command == "black-png") {
+        args.expect(3, command);
+        BlackPng::write(args.text(0), static_cast<std::uint32_t>(std::stoul(args.text(1))),
+                        static_cast<std::uint32_t>(std::stoul(args.text(2))));
+    } else if (command == "icon-cardinals") {
+        args.expect(1, command);
+        std::cout << Picture(args.text(0)).iconCardinals() << "\n";
     } else if (command == "wav-layout") {
         args.expect(1, command);
         const WaveLayout layout = Sound::layout(args.text(0));
@@ -122,6 +150,11 @@ int run(const std::string& command, const Args& args) {
             Sound::fromCapture(args.text(0)).loudness(args.real(1), args.real(2), args.real(3));
         std::cout << "min_db=" << result.minDb << "\nmin_at=" << result.minAt
                   << "\nmax_db=" << result.maxDb << "\n";
+    } else if (command == "levels") {
+        args.expect(3, command);
+        const Levels result = Sound::levels(args.text(0), args.real(1), args.real(2));
+        std::cout << "rms_db=" << result.rmsDb << "\npeak_db=" << result.peakDb
+                  << "\nclipped=" << result.clipped << "\nsamples=" << result.samples << "\n";
     } else if (command == "find") {
         if (args.count() != 6 && args.count() != 7) {
             throw std::invalid_argument("find takes 6 or 7 arguments, not " +

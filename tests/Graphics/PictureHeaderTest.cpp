@@ -1,0 +1,172 @@
+// The size a picture file declares, read from its header without decoding it, and the refusal of
+// pictures too large to hold: crafted headers of every format read, real files written by SFML's
+// encoders, and headers cut short or in no known format.
+#include <Vorn/Graphics/PictureHeader.hpp>
+
+#include "Support/MediaFiles.hpp"
+
+#include <SFML/Graphics/Image.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using vorn::PictureHeader;
+using Outcome = PictureHeader::Outcome;
+
+std::string be16(std::uint32_t v) { return {char(v >> 8 & 0xFF), char(v & 0xFF)}; }
+std::string be32(std::uint32_t v) { return be16(v >> 16) + be16(v & 0xFFFF); }
+std::string le16(std::uint32_t v) { return {char(v & 0xFF), char(v >> 8 & 0xFF)}; }
+std::string le32(std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+std::string zeros(std::size_t n) { return std::string(n, '\0'); }
+
+std::string png(std::uint32_t width, std::uint32_t height) {
+    return std::string("\x89PNG\r\n\x1A\n", 8) + be32(13) + "IHDR" + be32(width) + be32(height) +
+           "\x08\x06" + zeros(3) + be32(0);
+}
+std::string jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t frame = 0xC0) {
+    // An Exif-like segment before the frame, as cameras write.
+    const std::string app1 = "\xFF\xE1" + be16(2 + 300) + std::string(300, 'x');
+    return "\xFF\xD8" + app1 + "\xFF" + std::string(1, char(frame)) + be16(17) + "\x08" +
+           be16(height) + be16(width) + "\x03" + zeros(9);
+}
+std::string bmp(std::uint32_t width, std::int32_t height) {
+    return "BM" + le32(0) + zeros(4) + le32(54) + le32(40) + le32(width) +
+           le32(static_cast<std::uint32_t>(height)) + le16(1) + le16(32) + zeros(24);
+}
+std::string tga(std::uint32_t width, std::uint32_t height) {
+    return std::string("\0\0\x02", 3) + zeros(9) + le16(width) + le16(height) + "\x20\x08";
+}
+
+PictureHeader readBytes(const std::string& bytes) {
+    std::istringstream in(bytes);
+    return PictureHeader::read(in);
+}
+
+TEST(PictureHeader, ReadsTheDeclaredSizeOfEveryFormat) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Outcome outcome;
+        const char* format;
+        std::uint32_t width, height;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"PNG", png(640, 480), Outcome::Read, "PNG", 640, 480},
+        {"PNG of 16000 x 16000", png(16000, 16000), Outcome::Read, "PNG", 16000, 16000},
+        {"baseline JPEG after an Exif segment", jpeg(1024, 768), Outcome::Read, "JPEG", 1024, 768},
+        {"progressive JPEG", jpeg(300, 200, 0xC2), Outcome::Read, "JPEG", 300, 200},
+        {"BMP stored bottom row first", bmp(800, 600), Outcome::Read, "BMP", 800, 600},
+        {"BMP stored top row first", bmp(800, -600), Outcome::Read, "BMP", 800, 600},
+        {"BMP with a core header", "BM" + zeros(12) + le32(12) + le16(70) + le16(50) + zeros(4),
+         Outcome::Read, "BMP", 70, 50},
+        {"GIF", "GIF89a" + le16(320) + le16(200) + zeros(3), Outcome::Read, "GIF", 320, 200},
+        {"PSD", "8BPS" + be16(1) + zeros(6) + be16(3) + be32(900) + be32(1200) + zeros(4),
+         Outcome::Read, "PSD", 1200, 900},
+        {"PIC", "\x53\x80\xF6\x34" + zeros(84) + "PICT" + be16(256) + be16(128) + zeros(8),
+         Outcome::Read, "PIC", 256, 128},
+        {"HDR", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nEXPOSURE=1.0\n\n-Y 480 +X 640\n" + zeros(8),
+         Outcome::Read, "HDR", 640, 480},
+        {"TGA of 65535 x 65535", tga(65535, 65535), Outcome::Read, "TGA", 65535, 65535},
+        {"PNG cut inside its size", png(640, 480).substr(0, 20), Outcome::Damaged, "PNG", 0, 0},
+        {"PNG whose first chunk is not IHDR", std::string("\x89PNG\r\n\x1A\n", 8) + be32(13) +
+         "IDAT" + zeros(17), Outcome::Damaged, "PNG", 0, 0},
+        {"JPEG cut before its frame", jpeg(1024, 768).substr(0, 200), Outcome::Damaged, "JPEG", 0, 0},
+        {"JPEG whose image data comes before a frame", std::string("\xFF\xD8\xFF\xDA", 4) +
+         be16(8) + zeros(6), Outcome::Damaged, "JPEG", 0, 0},
+        {"BMP with an unknown header size", "BM" + zeros(12) + le32(41) + zeros(16),
+         Outcome::Damaged, "BMP", 0, 0},
+        {"HDR without its size line", std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n"),
+         Outcome::Damaged, "HDR", 0, 0},
+        {"text", std::string("This is not a picture at all, only some words."), Outcome::Unknown,
+         "", 0, 0},
+        {"empty file", std::string(), Outcome::Unknown, "", 0, 0},
+        {"TGA-like bytes with a bad depth", tga(10, 10).substr(0, 16) + std::string("\x07\x00", 2),
+         Outcome::Unknown, "", 0, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PictureHeader header = readBytes(c.bytes);
+        EXPECT_EQ(header.outcome, c.outcome);
+        EXPECT_EQ(header.format, c.format);
+        EXPECT_EQ(header.width, c.width);
+        EXPECT_EQ(header.height, c.height);
+    }
+}
+
+// The reader against what SFML's own encoders write.
+TEST(PictureHeader, ReadsTheSizeOfFilesThatSfmlWrites) {
+    for (const char* extension : {"png", "jpg", "bmp", "tga"}) {
+        SCOPED_TRACE(extension);
+        const std::string path = testing_support::writePicture(std::string("written.") + extension,
+                                                               37, 23, sf::Color(10, 200, 30));
+        std::ifstream file(path, std::ios::binary);
+        const PictureHeader header = PictureHeader::read(file);
+        EXPECT_EQ(header.outcome, Outcome::Read);
+        EXPECT_EQ(header.width, 37u);
+        EXPECT_EQ(header.height, 23u);
+    }
+}
+
+TEST(PictureHeader, RefusesWhatATextureOrTheLimitCannotHold) {
+    struct Case {
+        std::string bytes;
+        std::uint32_t maxSide;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {png(4096, 4096), 8192, ""},
+        {png(16384, 1), 16384, ""},
+        {png(16000, 16000), 8192,
+         "its PNG header declares 16000 x 16000 pixels, more than the 8192 a side that the "
+         "graphics card holds"},
+        {png(16000, 16000), 16384,
+         "its PNG header declares 16000 x 16000 pixels, more than the 16777216 (4096 x 4096) "
+         "that a picture may have"},
+        {png(4097, 4096), 16384,
+         "its PNG header declares 4097 x 4096 pixels, more than the 16777216 (4096 x 4096) that "
+         "a picture may have"},
+        {png(100, 9000), 8192,
+         "its PNG header declares 100 x 9000 pixels, more than the 8192 a side that the graphics "
+         "card holds"},
+        {tga(65535, 65535), 16384,
+         "its TGA header declares 65535 x 65535 pixels, more than the 16384 a side that the "
+         "graphics card holds"},
+        {png(1, 1).substr(0, 12), 16384, "its PNG header is cut short or damaged"},
+        {"GIF89a", 16384, "its GIF header is cut short or damaged"},
+        {"garbage", 16384,
+         "it is not a picture in a format the engine reads (PNG, JPEG, BMP, GIF, PSD, PIC, HDR "
+         "or TGA)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readBytes(c.bytes).refusal(c.maxSide), c.refusal);
+    }
+}
+
+TEST(PictureHeader, AdmitsSaysWhyOnOneLine) {
+    const std::string huge = testing_support::mediaPath("huge.png");
+    std::ofstream(huge, std::ios::binary) << png(16000, 16000);
+    const std::string fine = testing_support::writePicture("fine.png", 8, 8);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(PictureHeader::admits(huge));
+    EXPECT_TRUE(PictureHeader::admits(fine));
+    EXPECT_TRUE(PictureHeader::admits(testing_support::mediaPath("not-there.png")))
+        << "a missing file is left for the decoder to report";
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(
+        errors.find("Not loading \"" + huge + "\": its PNG header declares 16000 x 16000 pixels"),
+        0u)
+        << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
+}
+
+} // namespace

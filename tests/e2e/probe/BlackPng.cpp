@@ -1,0 +1,74 @@
+#include "BlackPng.hpp"
+
+#include <zlib.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace e2e {
+
+namespace {
+
+void put32(std::string& out, std::uint32_t value) {
+    for (const int shift : {24, 16, 8, 0}) {
+        out.push_back(static_cast<char>(value >> shift & 0xFF));
+    }
+}
+
+// A chunk: its length, its type, its data and the CRC of type and data.
+void chunk(std::ofstream& file, const char* type, const std::string& data) {
+    std::string bytes;
+    put32(bytes, static_cast<std::uint32_t>(data.size()));
+    bytes += type;
+    bytes += data;
+    const auto* typed = reinterpret_cast<const Bytef*>(bytes.data() + 4);
+    put32(bytes, static_cast<std::uint32_t>(crc32(0L, typed, static_cast<uInt>(data.size() + 4))));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every row: filter byte 0, then three zero bytes a pixel.
+std::string blackRows(std::uint32_t width, std::uint32_t height) {
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK) {
+        throw std::runtime_error("deflateInit failed");
+    }
+    std::vector<Bytef> row(1 + 3 * static_cast<std::size_t>(width), 0);
+    std::vector<Bytef> buffer(1 << 16);
+    std::string compressed;
+    for (std::uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = row.data();
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        int status = Z_OK;
+        do {
+            stream.next_out = buffer.data();
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(reinterpret_cast<const char*>(buffer.data()),
+                              buffer.size() - stream.avail_out);
+        } while (stream.avail_out == 0 || (last && status != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    return compressed;
+}
+
+} // namespace
+
+void BlackPng::write(const std::string& path, std::uint32_t width, std::uint32_t height) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write("\x89PNG\r\n\x1A\n", 8);
+    std::string header;
+    put32(header, width);
+    put32(header, height);
+    // 8 bits a channel, RGB, deflate, adaptive filtering, no interlace.
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    chunk(file, "IHDR", header);
+    chunk(file, "IDAT", blackRows(width, height));
+    chunk(file, "IEND", "");
+    if (!file) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+} // namespace e2e
