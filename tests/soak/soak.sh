@@ -77,6 +77,18 @@ check_memory() {
     [ "$growth" -le "$allowed" ] || fail "game $games: memory grew by $growth kB in ${played_s} s, more than $allowed kB"
 }
 
+# A game that ended without being asked to: it must have ended properly, as when enemy fire
+# destroys the ship, and kept its memory in bounds.
+check_ended_by_itself() {
+    reap_game
+    release_all
+    [ "$game_status" -eq 0 ] || fail "game $games ended with exit status $game_status"
+    check_log 2
+    played_s=$((($(now_us) - game_started_us) / 1000000))
+    log "game $games ended by itself after ${played_s} s with status 0 and a closed log: the ship was destroyed"
+    check_memory "$played_s"
+}
+
 # The soak plays on after a destroyed ship itself; no run of it is void.
 quit_requested=never-void
 start_display
@@ -90,13 +102,7 @@ next_report_us=$((soak_start_us + 10000000))
 
 while [ "$(now_us)" -lt "$end_us" ]; do
     if ! game_alive; then
-        reap_game
-        release_all
-        [ "$game_status" -eq 0 ] || fail "game $games ended with exit status $game_status"
-        check_log 2
-        played_s=$((($(now_us) - game_started_us) / 1000000))
-        log "game $games ended by itself after ${played_s} s with status 0 and a closed log: the ship was destroyed"
-        check_memory "$played_s"
+        check_ended_by_itself
         cp "$run_dir/log.txt" "$run_dir/log-game-$games.txt"
         new_game
         continue
@@ -133,13 +139,17 @@ while [ "$(now_us)" -lt "$end_us" ]; do
 done
 
 release_all
-expect_alive "at the end of the soak"
-last_rss=$(rss_kb)
-played_s=$((($(now_us) - game_started_us) / 1000000))
-screenshot soak-end >/dev/null
-alt_f4
-wait_exit
-check_log 2
-check_memory "$played_s"
+if game_alive; then
+    last_rss=$(rss_kb)
+    played_s=$((($(now_us) - game_started_us) / 1000000))
+    screenshot soak-end >/dev/null
+    alt_f4
+    wait_exit
+    check_log 2
+    check_memory "$played_s"
+else
+    # The ship was destroyed in the soak's last moments, after the loop's last look.
+    check_ended_by_itself
+fi
 log "soak done: $seconds s, $games game(s), $space_presses presses of Space"
 finish
