@@ -2,6 +2,7 @@
 
 #include <Vorn/Graphics/Image.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
+#include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
