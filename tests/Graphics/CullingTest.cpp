@@ -136,8 +136,7 @@ TEST_F(CullingTest, TheGameWorldDrawsTheSamePixelsWithAndWithoutCulling) {
 // A picture drawn far outside the window still gets its transform: its size after the draw
 // includes the camera's zoom, exactly as if it had been drawn.
 TEST_F(CullingTest, AnImageOffTheScreenStillTakesItsTransform) {
-    const std::string path = testing_support::writePicture(
-        "culling-block.png", 8, 4, [](unsigned, unsigned) { return sf::Color::White; });
+    const std::string path = testing_support::writePicture("culling-block.png", 8, 4);
     vorn::World world;
     world.camera.setScale(2.0f);
     const auto entity = world.makeEntity<vorn::Entity>(vorn::Vector<float>(-5000.0f, 7000.0f));
@@ -154,8 +153,7 @@ TEST_F(CullingTest, AnImageOffTheScreenStillTakesItsTransform) {
 // A draw that finds a picture off the screen leaves the transform for the sprite to take when it
 // is next asked: whatever comes after the draw must see it as if it had been written at once.
 TEST_F(CullingTest, WhatFollowsADrawOffTheScreenSeesItsTransform) {
-    const std::string path = testing_support::writePicture(
-        "culling-later.png", 8, 4, [](unsigned, unsigned) { return sf::Color::White; });
+    const std::string path = testing_support::writePicture("culling-later.png", 8, 4);
     struct Case {
         const char* name;
         std::function<vorn::Vector<float>(vorn::Image&)> sizeAfterTheDraw;
@@ -190,8 +188,7 @@ TEST_F(CullingTest, WhatFollowsADrawOffTheScreenSeesItsTransform) {
 // Whether a picture may show depends on its clip: one whose clip grows into the window after a
 // draw found it outside must be drawn.
 TEST_F(CullingTest, APictureWhoseClipGrowsIntoTheWindowIsDrawn) {
-    const std::string path = testing_support::writePicture(
-        "culling-wide.png", 64, 4, [](unsigned, unsigned) { return sf::Color::White; });
+    const std::string path = testing_support::writePicture("culling-wide.png", 64, 4);
     // Its clip is chosen before the picture is loaded, which keeps it.
     vorn::Image narrow;
     narrow.setClip({0, 0, 4, 4});
@@ -305,8 +302,7 @@ TEST_F(CullingTest, WhatAnEntitysDrawChangesIsDrawnAfterIt) {
 // image's own transform, its visibility, the world it is in.
 TEST_F(CullingTest, AnImageLeftOutOfADrawReportsThatDrawsPlacement) {
     static vorn::observing_ptr<vorn::World> elsewhere;
-    const std::string path = testing_support::writePicture(
-        "culling-left-out.png", 8, 4, [](unsigned, unsigned) { return sf::Color::White; });
+    const std::string path = testing_support::writePicture("culling-left-out.png", 8, 4);
     struct Case {
         const char* name;
         std::function<void(vorn::World&, vorn::Entity&, vorn::Image&)> afterTheDraw;
@@ -357,8 +353,7 @@ TEST_F(CullingTest, AnImageLeftOutOfADrawReportsThatDrawsPlacement) {
 // An entity that joined after the world's last draw has not been drawn: its image still reports
 // the placement it had, not one of a draw it missed.
 TEST_F(CullingTest, AnEntityThatJoinedAfterTheLastDrawWasNotPlacedByIt) {
-    const std::string path = testing_support::writePicture(
-        "culling-joined.png", 8, 4, [](unsigned, unsigned) { return sf::Color::White; });
+    const std::string path = testing_support::writePicture("culling-joined.png", 8, 4);
     vorn::World world;
     world.camera.setScale(2.0f);
     world.update();

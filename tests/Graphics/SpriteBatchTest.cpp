@@ -146,8 +146,7 @@ TEST_F(SpriteBatchTest, TheGameScenesLookTheSame) {
 // Outside a world's draw nothing is held back: an image drawn on its own is on the window at
 // once.
 TEST_F(SpriteBatchTest, AnImageDrawnOutsideAWorldIsDrawnAtOnce) {
-    const std::string path = testing_support::writePicture(
-        "batch-white.png", 6, 6, [](unsigned, unsigned) { return sf::Color::White; });
+    const std::string path = testing_support::writePicture("batch-white.png", 6, 6);
     vorn::Image image(path);
     testing_support::clearWindow();
     image.draw(vorn::Transform{{100.0f, 100.0f}, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}}, vorn::Camera());

@@ -132,17 +132,22 @@ Image::Image(const Image& other)
 
 Image& Image::operator=(const Image& other) {
     if (this != &other) {
-        other.settle();
-        Graphic::operator=(other);
-        loaded_ = other.loaded_;
-        placement_ = other.placement_;
-        placedAt_ = other.placedAt_;
-        clip_ = other.clip_;
-        pixels_ = other.pixels_;
-        texture_ = other.texture_;
-        changed();
+        assign(other, other.pixels_, other.texture_);
     }
     return *this;
+}
+
+void Image::assign(const Image& other, std::shared_ptr<sf::Image> pixels,
+                   std::shared_ptr<sf::Texture> texture) {
+    other.settle();
+    Graphic::operator=(other);
+    loaded_ = other.loaded_;
+    placement_ = other.placement_;
+    placedAt_ = other.placedAt_;
+    clip_ = other.clip_;
+    pixels_ = std::move(pixels);
+    texture_ = std::move(texture);
+    changed();
 }
 
 Image::Image(Image&& other) noexcept
@@ -152,15 +157,7 @@ Image::Image(Image&& other) noexcept
 
 Image& Image::operator=(Image&& other) noexcept {
     if (this != &other) {
-        other.settle();
-        Graphic::operator=(other);
-        loaded_ = other.loaded_;
-        placement_ = other.placement_;
-        placedAt_ = other.placedAt_;
-        clip_ = other.clip_;
-        pixels_ = std::move(other.pixels_);
-        texture_ = std::move(other.texture_);
-        changed();
+        assign(other, std::move(other.pixels_), std::move(other.texture_));
     }
     return *this;
 }

@@ -109,6 +109,9 @@ protected:
     void positionChanged() override;
 
 private:
+    // Takes everything of `other` but its picture, which the copy shares and the move takes.
+    void assign(const Image& other, std::shared_ptr<sf::Image> pixels,
+                std::shared_ptr<sf::Texture> texture);
     // Throws std::out_of_range naming `pos` when it lies outside the pixel copy.
     void checkPixel(Vector<unsigned> pos, const char* operation) const;
     // The shared copy of the pixels, made from the texture the first time something reads or
