@@ -109,7 +109,8 @@ ok)
     elif [ "$damage" = huge-picture ] && [ -n "${E2E_REFERENCE_LATENCY:-}" ]; then
         [ -s "$E2E_REFERENCE_LATENCY" ] || fail "the reference run left no time in $E2E_REFERENCE_LATENCY"
         reference=$(cat "$E2E_REFERENCE_LATENCY")
-        limit=$((reference + $(awk -v f="$E2E_SLOW" 'BEGIN { printf "%d", 1000 * f }')))
+        scaled_fixed 1
+        limit=$((reference + fixed / 1000000))
         log "the run with intact assets added it after $reference ms"
         [ "$started_in" -le "$limit" ] ||
             fail "the game froze for $started_in ms after the press on Play, more than a second longer than the $reference ms of a run with intact assets"
@@ -137,18 +138,12 @@ unknown)
     ;;
 esac
 
-# A little play: thrust, turn, brake, fire, heal, switch the minimap.
-key_down Up
-key_down Right
-sleep 0.3
-key_up Right
-tap space
-key_up Up
-tap Down
-tap e
-tap m
-tap m
-tap space
+# A little play: thrust, turn, brake, fire, heal, switch the minimap; one xdotool plays it all.
+xdotool keydown Up keydown Right sleep 0.3 keyup Right \
+    keydown space sleep 0.08 keyup space keyup Up \
+    keydown Down sleep 0.08 keyup Down keydown e sleep 0.08 keyup e \
+    keydown m sleep 0.08 keyup m keydown m sleep 0.08 keyup m \
+    keydown space sleep 0.08 keyup space
 if [ "$worlds" = 2 ]; then
     # The shots fly: two frames drawn after the keys show them handled.
     wait_for_frames played 2

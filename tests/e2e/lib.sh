@@ -38,7 +38,12 @@ run_dir=$E2E_OUT
 rm -rf "$run_dir"
 mkdir -p "$run_dir"
 
-log() { echo "[$(date +%T.%3N)] $*"; }
+# The scripts' own steps are many and small: the helpers below use the shell's builtins rather
+# than a process each (date, awk, sed), which would cost a run more processor time than its checks.
+log() {
+    local now=$EPOCHREALTIME
+    printf '[%(%T)T.%s] %s\n' "${now%.*}" "${now:${#now}-6:3}" "$*"
+}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -50,15 +55,45 @@ fail() {
     exit 1
 }
 
-# Seconds, scaled for slow builds.
-scaled() { awk -v s="$1" -v f="$E2E_SLOW" 'BEGIN { print s * f }'; }
+# Decimal numbers as integers in billionths, for the shell's arithmetic: to_fixed NUMBER sets
+# `fixed` and fails on anything but plain decimal notation (the callers then ask awk);
+# print_fixed VALUE prints such a value back as a decimal number.
+to_fixed() {
+    [[ $1 =~ ^(-?)([0-9]{0,9})(\.([0-9]*))?$ ]] && [ -n "${BASH_REMATCH[2]}${BASH_REMATCH[4]}" ] || return 1
+    local fraction=${BASH_REMATCH[4]}000000000
+    fixed=$((10#${BASH_REMATCH[2]:-0} * 1000000000 + 10#${fraction:0:9}))
+    [ -z "${BASH_REMATCH[1]}" ] || fixed=$((-fixed))
+}
+print_fixed() {
+    local value=$1 sign= fraction
+    [ "$value" -ge 0 ] || { sign=-; value=$((-value)); }
+    printf -v fraction '%09d' $((value % 1000000000))
+    while [[ $fraction == *0 ]]; do fraction=${fraction%0}; done
+    echo "$sign$((value / 1000000000))${fraction:+.$fraction}"
+}
+fixed=0
+to_fixed "$E2E_SLOW" || { echo "E2E_SLOW is not a decimal number: $E2E_SLOW" >&2; exit 1; }
+slow_thousandths=$((fixed / 1000000))
+
+# scaled_fixed SECONDS: sets `fixed` to SECONDS scaled for slow builds. scaled SECONDS prints it.
+scaled_fixed() {
+    to_fixed "$1" || fail "not a number of seconds: $1"
+    fixed=$((fixed * slow_thousandths / 1000))
+}
+scaled() {
+    scaled_fixed "$1"
+    print_fixed "$fixed"
+}
 
 # Every wait below looks again and again for what it waits for, and gives up only at a
 # deadline scaled for slow builds: a slower machine only makes a run wait longer.
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 # deadline_after SECONDS: the wall-clock moment in ms that many scaled seconds from now.
-deadline_after() { echo $(($(now_ms) + $(awk -v s="$1" -v f="$E2E_SLOW" 'BEGIN { printf "%d", s * f * 1000 }'))); }
-before() { [ "$(now_ms)" -lt "$1" ]; }
+deadline_after() {
+    scaled_fixed "$1"
+    echo $((${EPOCHREALTIME/./} / 1000 + fixed / 1000000))
+}
+before() { [ $((${EPOCHREALTIME/./} / 1000)) -lt "$1" ]; }
 
 # wait_until SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it
 # succeeds; fails after SECONDS (scaled), saying that WHAT never happened.
@@ -72,15 +107,42 @@ wait_until() {
     done
 }
 
-# Numeric tests on the decimal numbers that the probe prints.
-is_at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
-is_below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+# Numeric tests and sums on the decimal numbers that the probe prints; awk takes any other
+# notation (such as 1e-05).
+is_below() {
+    local a
+    if to_fixed "$1" && a=$fixed && to_fixed "$2"; then
+        [ "$a" -lt "$fixed" ]
+    else
+        awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'
+    fi
+}
+is_at_least() { ! is_below "$1" "$2"; }
 
-plus() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
-minus() { awk -v a="$1" -v b="$2" 'BEGIN { print a - b }'; }
+plus() {
+    local a
+    if to_fixed "$1" && a=$fixed && to_fixed "$2"; then
+        print_fixed $((a + fixed))
+    else
+        awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'
+    fi
+}
+minus() {
+    local a
+    if to_fixed "$1" && a=$fixed && to_fixed "$2"; then
+        print_fixed $((a - fixed))
+    else
+        awk -v a="$1" -v b="$2" 'BEGIN { print a - b }'
+    fi
+}
 
 # probe_value KEY OUTPUT: the value of KEY in the probe's key=value output.
-probe_value() { sed -n "s/^$1=//p" <<<"$2" | head -n1; }
+probe_value() {
+    local line
+    while IFS= read -r line; do
+        [[ $line != "$1="* ]] || { echo "${line#*=}"; return; }
+    done <<<"$2"
+}
 
 # log_closed: log.txt ends with the entries of a program that ended properly.
 log_closed() {
@@ -176,7 +238,8 @@ wait_window() {
 }
 window_found() {
     expect_alive "before its window appeared"
-    window=$(xdotool search --onlyvisible --name '^Quillmere$' 2>/dev/null | head -n1 || true)
+    window=$(xdotool search --onlyvisible --name '^Quillmere$' 2>/dev/null || true)
+    window=${window%%$'\n'*}
     [ -n "$window" ]
 }
 
