@@ -64,6 +64,16 @@ log "music starts at $music_start s (correlation $(probe_value ncc "$out"), gain
 # Enemy fire, which stands out over the music, may sound at once and lower the correlation;
 # stretches without this music correlate below 0.1.
 is_at_least "$(probe_value ncc "$out")" 0.25 || fail "the game music does not start when the game starts"
+# Fire that blurs the match may mislead it, and the gain found with it. The game plays its music
+# at one gain throughout, so the next seconds, heard before the flight, are matched on their own
+# near where they should be; the clearer match of the two gives the start and the gain.
+wait_for_audio "$(plus "$music_start" 5.5)"
+again=$("$E2E_PROBE" find "$capture" "$music" 2 3 "$(plus "$music_start" 1.5)" "$(plus "$music_start" 2.5)")
+log "the music 2 s on: at $(probe_value at "$again") s (correlation $(probe_value ncc "$again"), gain $(probe_value gain "$again"))"
+if is_below "$(probe_value ncc "$out")" "$(probe_value ncc "$again")"; then
+    music_start=$(minus "$(probe_value at "$again")" 2)
+    music_gain=$(probe_value gain "$again")
+fi
 
 # The engine, held on for two seconds while the ship circles.
 key_down Up
