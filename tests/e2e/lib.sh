@@ -332,10 +332,10 @@ wait_for_screen() {
         value=$(compared_similarity "$expected" "$report")
         is_at_least "$value" "$min" && break
         before "$deadline" ||
-            fail "$name: the window never showed $(basename "$expected") in ($x,$y ${w}x$h): best similarity $value, wanted $min"
+            fail "$name: the window never showed ${expected##*/} in ($x,$y ${w}x$h): best similarity $value, wanted $min"
         sleep 0.1
     done
-    log "$name: matches $(basename "$expected") in ($x,$y ${w}x$h), similarity $value"
+    log "$name: matches ${expected##*/} in ($x,$y ${w}x$h), similarity $value"
 }
 
 # wait_for_change NAME REFERENCE MAX [X Y W H]: screenshots until one differs from
@@ -352,10 +352,10 @@ wait_for_change() {
         value=$(compared_similarity "$reference" "$report")
         is_below "$value" "$max" && break
         before "$deadline" ||
-            fail "$name: the window still shows $(basename "$reference") in (${area[*]}) (similarity $value)"
+            fail "$name: the window still shows ${reference##*/} in (${area[*]}) (similarity $value)"
         sleep 0.1
     done
-    log "$name: the window changed in (${area[*]}) (similarity to $(basename "$reference") $value)"
+    log "$name: the window changed in (${area[*]}) (similarity to ${reference##*/} $value)"
 }
 
 # wait_for_frames NAME COUNT: in a game whose picture moves, waits for COUNT

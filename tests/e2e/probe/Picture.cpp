@@ -1,5 +1,7 @@
 #include "Picture.hpp"
 
+#include "PngWriter.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -68,9 +70,7 @@ Picture::Picture(sf::Image image) : image_(std::move(image)) {}
 sf::Vector2u Picture::size() const { return image_.getSize(); }
 
 void Picture::save(const std::string& path) const {
-    if (!image_.saveToFile(path)) {
-        throw std::runtime_error("cannot write picture " + path);
-    }
+    PngWriter::writeRgba(path, image_.getSize().x, image_.getSize().y, image_.getPixelsPtr());
 }
 
 Picture Picture::compose(const std::string& base, const std::vector<Layer>& layers) {

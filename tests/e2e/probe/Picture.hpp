@@ -48,6 +48,7 @@ public:
     explicit Picture(sf::Image image);
 
     sf::Vector2u size() const;
+    // Saves the picture as a PNG file.
     void save(const std::string& path) const;
 
     // `base` is either a picture file or "WxH:r,g,b,a" (a plain canvas; alpha 0 = unknown).

@@ -3,8 +3,8 @@
 // damaged asset files, and closes the window as a window manager would.
 // Results are printed as key=value lines for the scripts to read.
 
-#include "BlackPng.hpp"
 #include "Picture.hpp"
+#include "PngWriter.hpp"
 #include "Sound.hpp"
 #include "WindowCloser.hpp"
 #include "WindowShot.hpp"
@@ -133,8 +133,8 @@ int run(const std::string& command, const Args& args) {
         }
     } else if (command == "black-png") {
         args.expect(3, command);
-        BlackPng::write(args.text(0), static_cast<std::uint32_t>(std::stoul(args.text(1))),
-                        static_cast<std::uint32_t>(std::stoul(args.text(2))));
+        PngWriter::writeBlack(args.text(0), static_cast<std::uint32_t>(std::stoul(args.text(1))),
+                              static_cast<std::uint32_t>(std::stoul(args.text(2))));
     } else if (command == "icon-cardinals") {
         args.expect(1, command);
         std::cout << Picture(args.text(0)).iconCardinals() << "\n";

@@ -1,8 +1,10 @@
-#include "BlackPng.hpp"
+#include "PngWriter.hpp"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -27,17 +29,22 @@ void chunk(std::ofstream& file, const char* type, const std::string& data) {
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Every row: filter byte 0, then three zero bytes a pixel.
-std::string blackRows(std::uint32_t width, std::uint32_t height) {
+// The image data: each row is filter byte 0 followed by the bytes that fillRow(y, pixels) puts
+// in `pixels`, deflated at `level`.
+std::string deflateRows(int level, std::uint32_t height, std::size_t rowBytes,
+                        const std::function<void(std::uint32_t, Bytef*)>& fillRow) {
     z_stream stream{};
-    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK) {
+    if (deflateInit(&stream, level) != Z_OK) {
         throw std::runtime_error("deflateInit failed");
     }
-    std::vector<Bytef> row(1 + 3 * static_cast<std::size_t>(width), 0);
+    std::vector<Bytef> row(1 + rowBytes, 0);
     std::vector<Bytef> buffer(1 << 16);
     std::string compressed;
     for (std::uint32_t y = 0; y <= height; ++y) {
         const bool last = y == height;
+        if (!last) {
+            fillRow(y, row.data() + 1);
+        }
         stream.next_in = row.data();
         stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
         int status = Z_OK;
@@ -53,22 +60,41 @@ std::string blackRows(std::uint32_t width, std::uint32_t height) {
     return compressed;
 }
 
-} // namespace
-
-void BlackPng::write(const std::string& path, std::uint32_t width, std::uint32_t height) {
+// colourType is PNG's: 2 for RGB, 6 for RGBA.
+void writeFile(const std::string& path, std::uint32_t width, std::uint32_t height, char colourType,
+               const std::string& imageData) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write("\x89PNG\r\n\x1A\n", 8);
     std::string header;
     put32(header, width);
     put32(header, height);
-    // 8 bits a channel, RGB, deflate, adaptive filtering, no interlace.
-    header += std::string("\x08\x02\x00\x00\x00", 5);
+    // 8 bits a channel, the colour type, deflate, adaptive filtering, no interlace.
+    header += '\x08';
+    header += colourType;
+    header += std::string("\x00\x00\x00", 3);
     chunk(file, "IHDR", header);
-    chunk(file, "IDAT", blackRows(width, height));
+    chunk(file, "IDAT", imageData);
     chunk(file, "IEND", "");
     if (!file) {
         throw std::runtime_error("cannot write " + path);
     }
+}
+
+} // namespace
+
+void PngWriter::writeRgba(const std::string& path, std::uint32_t width, std::uint32_t height,
+                          const std::uint8_t* pixels) {
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
+    writeFile(path, width, height, '\x06',
+              deflateRows(Z_BEST_SPEED, height, rowBytes, [&](std::uint32_t y, Bytef* row) {
+                  std::copy_n(pixels + y * rowBytes, rowBytes, row);
+              }));
+}
+
+void PngWriter::writeBlack(const std::string& path, std::uint32_t width, std::uint32_t height) {
+    writeFile(path, width, height, '\x02',
+              deflateRows(Z_BEST_COMPRESSION, height, 3 * static_cast<std::size_t>(width),
+                          [](std::uint32_t, Bytef*) {}));
 }
 
 } // namespace e2e
