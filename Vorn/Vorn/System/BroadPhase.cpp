@@ -43,13 +43,17 @@ BroadPhase::ProxyId BroadPhase::createProxy(Entity& entity, const List& list, bo
     return proxy;
 }
 
-void BroadPhase::refile(ProxyId proxy) {
+void BroadPhase::refile(ProxyId proxy, const Box& box) {
     Proxy& moved = proxies_[proxy];
-    if (Cells::of(moved.box) == moved.filed) {
+    const Cells cells = Cells::of(box);
+    if (cells == moved.filed) {
         return;
     }
     unfile(proxy);
-    file(proxy);
+    moved.filed = cells;
+    for (const std::string& type : moved.owner->getTypes()) {
+        groups_[type].grid.file(proxy, cells);
+    }
 }
 
 bool BroadPhase::destroyProxy(ProxyId proxy, const Entity& entity, const List& list) {
@@ -127,7 +131,6 @@ std::vector<BroadPhase::ProxyId> BroadPhase::refresh(const List& list) {
         listed[proxy] = true;
         Proxy& kept = proxies_[proxy];
         kept.order = nextOrder_++;
-        kept.box = boxOf(entity);
         keys.push_back(proxy);
     }
     for (ProxyId proxy = 0; proxy < proxies_.size(); ++proxy) {
@@ -163,7 +166,7 @@ std::vector<observing_ptr<Entity>> BroadPhase::walk(const Group& group, const En
                                                     const Box& mine) {
     std::vector<observing_ptr<Entity>> hits;
     for (const ProxyId proxy : group.members) {
-        if (proxies_[proxy].owner != &self && mine.touches(boxOfProxy(proxy))) {
+        if (proxies_[proxy].owner != &self && mine.touches(boxOfProxy(proxies_[proxy]))) {
             hits.emplace_back(proxies_[proxy].owner);
         }
     }
@@ -175,7 +178,7 @@ std::vector<observing_ptr<Entity>> BroadPhase::searchCells(const Group& group, c
     std::vector<ProxyId> found;
     // The grid finds each proxy once, those filed everywhere included.
     group.grid.query(mine, [&](ProxyId proxy) {
-        if (proxies_[proxy].owner != &self && mine.touches(boxOfProxy(proxy))) {
+        if (proxies_[proxy].owner != &self && mine.touches(boxOfProxy(proxies_[proxy]))) {
             found.push_back(proxy);
         }
     });
@@ -219,7 +222,6 @@ BroadPhase::ProxyId BroadPhase::takeProxy(Entity& entity, bool keepsBox) {
     taken.owner = &entity;
     taken.order = nextOrder_++;
     taken.keepsBox = keepsBox;
-    taken.box = boxOf(entity);
     taken.joined = World::drawNumber();
     return proxy;
 }
@@ -331,17 +333,21 @@ void BroadPhase::enterGroups(ProxyId proxy) {
     file(proxy);
 }
 
-const Box& BroadPhase::boxOfProxy(ProxyId proxy) {
-    Proxy& read = proxies_[proxy];
-    if (!read.keepsBox) {
+Box BroadPhase::boxOfProxy(const Proxy& proxy) {
+    if (!proxy.keepsBox) {
         // Read afresh: nothing tells when such an entity moves.
-        read.box = boxOf(*read.owner);
+        return boxOf(*proxy.owner);
     }
-    return read.box;
+    // As World::boxChanged works it out for moveProxy.
+    const Vector<float> pos = proxy.owner->getTransform().pos;
+    const Rect<double>& hitbox = proxy.owner->getHitbox();
+    const double left = hitbox.x + static_cast<double>(pos.x);
+    const double top = hitbox.y + static_cast<double>(pos.y);
+    return Box{left, top, left + hitbox.w, top + hitbox.h};
 }
 
 BroadPhase::Cells BroadPhase::cellsFor(const Proxy& proxy) const {
-    return proxy.keepsBox ? Cells::of(proxy.box) : Cells{.everywhere = true};
+    return proxy.keepsBox ? Cells::of(boxOfProxy(proxy)) : Cells{.everywhere = true};
 }
 
 void BroadPhase::file(ProxyId proxy) {
@@ -385,7 +391,7 @@ void BroadPhase::validate(const List& list) const {
                    ", not above the one before it (" + std::to_string(lastOrder) + ")");
         }
         lastOrder = held.order;
-        if (held.keepsBox && !sameBox(held.box, boxOf(entity))) {
+        if (held.keepsBox && !sameBox(boxOfProxy(held), boxOf(entity))) {
             broken(where + " moved without its proxy " + std::to_string(proxy) + " being told");
         }
     }

@@ -6,12 +6,13 @@
 // whose boxes touch a box, in list order. The entity only holds the key of its proxy.
 //
 // A proxy records its entity, its order in the list (a number that grows along the list), and,
-// when the entity tells every move (see Entity::movesUntold), its box and the grid cells that box
-// covers. Each type name has a group: its proxies in list order, filed by their keys in a grid of
-// its own (BoxGrid), whose outermost cells gather whatever flies off, away from the queries made
-// where the game is played. Proxies of entities that move without telling, and boxes too large
-// for the grid or not a number, are filed "everywhere": every query of their groups reads their
-// entities afresh.
+// when the entity tells every move (see Entity::movesUntold), the grid cells its box covers. The
+// box itself is the entity's: its hit box at its transform's position, read where a query needs
+// it, so that the proxy of each of a hundred thousand bullets stays small. Each type name has a
+// group: its proxies in list order, filed by their keys in a grid of its own (BoxGrid), whose
+// outermost cells gather whatever flies off, away from the queries made where the game is played.
+// Proxies of entities that move without telling, and boxes too large for the grid or not a number,
+// are filed "everywhere": every query of their groups reads their entities afresh.
 //
 // For drawing, every proxy is also either filed in one more grid by the box around its entity's
 // position that its graphics can reach (when the entity's drawing is the engine's own: see
@@ -69,11 +70,8 @@ public:
         if (moved.owner != &entity) {
             return;
         }
-        if (moved.keepsBox) {
-            moved.box = box;
-            if (!stale_ && !moved.filed.fit(box)) {
-                refile(proxy);
-            }
+        if (moved.keepsBox && !stale_ && !moved.filed.fit(box)) {
+            refile(proxy, box);
         }
         if (moved.drawnByEngine && !stale_ && !moved.drawFiled.fit(drawBox(pos, moved.reach))) {
             refileDrawing(proxy);
@@ -124,23 +122,24 @@ public:
 private:
     using Cells = BoxGrid::Cells;
 
+    // One for every entity of the world: kept small.
     struct Proxy {
         // Null while the proxy is free.
         Entity* owner = nullptr;
         std::uint64_t order = 0;
-        bool keepsBox = false;
-        // Drawing: whether the entity is of the engine's drawing, and whether its graphics
-        // changed since the last draw looked.
-        bool drawnByEngine = false;
-        bool drawingChanged = false;
-        // How far its graphics reach from its position, when drawnByEngine.
-        float reach = 0.0f;
-        Box box;
-        Cells filed;
-        Cells drawFiled;
         // The world's draw number when the proxy was made.
         std::uint64_t joined = 0;
+        // How far its graphics reach from its position, when drawnByEngine.
+        float reach = 0.0f;
+        Cells filed;
+        Cells drawFiled;
+        bool keepsBox : 1 = false;
+        // Drawing: whether the entity is of the engine's drawing, and whether its graphics
+        // changed since the last draw looked.
+        bool drawnByEngine : 1 = false;
+        bool drawingChanged : 1 = false;
     };
+    static_assert(sizeof(Proxy) <= 40);
 
     static Box drawBox(Vector<float> pos, float reach) {
         return Box{static_cast<double>(pos.x) - reach, static_cast<double>(pos.y) - reach,
@@ -167,12 +166,14 @@ private:
     bool inStep(const List& list, std::ptrdiff_t change);
     ProxyId takeProxy(Entity& entity, bool keepsBox);
     void enterGroups(ProxyId proxy);
-    const Box& boxOfProxy(ProxyId proxy);
+    // The box of the entity of `proxy`: for one that keeps its box, worked out from its transform
+    // without a virtual call; read through its accessors otherwise.
+    static Box boxOfProxy(const Proxy& proxy);
     Cells cellsFor(const Proxy& proxy) const;
     void file(ProxyId proxy);
     void unfile(ProxyId proxy);
-    // Files a proxy whose box left its cells under the cells of its box.
-    void refile(ProxyId proxy);
+    // Files a proxy whose box left its cells under the cells of `box`, its box now.
+    void refile(ProxyId proxy, const Box& box);
     std::vector<observing_ptr<Entity>> walk(const Group& group, const Entity& self,
                                             const Box& mine);
     std::vector<observing_ptr<Entity>> searchCells(const Group& group, const Entity& self,

@@ -344,7 +344,14 @@ void World::addEntities() {
     for (auto& [entity, keepsBox] : newEntities_) {
         append(std::move(entity), keepsBox);
     }
-    newEntities_.clear();
+    // A frame's few additions keep their room for the next frame's; a burst of thousands gives
+    // it back rather than hold it for the rest of the game.
+    constexpr std::size_t keptRoom = 1024;
+    if (newEntities_.capacity() > keptRoom) {
+        newEntities_ = decltype(newEntities_)();
+    } else {
+        newEntities_.clear();
+    }
 }
 
 void World::moveEntities() {
