@@ -5,9 +5,13 @@
 
 #include <boost/range/algorithm/find.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vorn {
 
@@ -51,6 +55,7 @@ void BroadPhase::refile(ProxyId proxy, const Box& box) {
     }
     unfile(proxy);
     moved.filed = cells;
+    moved.still = Still{};
     for (const std::string& type : moved.owner->getTypes()) {
         groups_[type].grid.file(proxy, cells);
     }
@@ -229,6 +234,7 @@ BroadPhase::ProxyId BroadPhase::takeProxy(Entity& entity, bool keepsBox) {
 void BroadPhase::enterDrawing(ProxyId proxy) {
     Proxy& entered = proxies_[proxy];
     entered.drawingChanged = false;
+    entered.still = Still{};
     const std::optional<float> reach = entered.owner->drawingReach();
     entered.drawnByEngine = reach.has_value();
     if (reach) {
@@ -246,7 +252,8 @@ void BroadPhase::enterDrawing(ProxyId proxy) {
 }
 
 void BroadPhase::leaveDrawing(ProxyId proxy) {
-    const Proxy& leaving = proxies_[proxy];
+    Proxy& leaving = proxies_[proxy];
+    leaving.still = Still{};
     if (leaving.drawnByEngine) {
         drawGrid_.remove(proxy, leaving.drawFiled);
         return;
@@ -269,6 +276,81 @@ void BroadPhase::refileDrawing(ProxyId proxy) {
     drawGrid_.remove(proxy, moved.drawFiled);
     drawGrid_.file(proxy, cells);
     moved.drawFiled = cells;
+    moved.still = Still{};
+}
+
+void BroadPhase::refileMoved(ProxyId proxy, Vector<float> pos) {
+    if (stale_) {
+        return;
+    }
+    Proxy& moved = proxies_[proxy];
+    if (moved.keepsBox) {
+        const Box box = boxOfProxy(moved);
+        if (!moved.filed.fit(box)) {
+            refile(proxy, box);
+        }
+    }
+    if (moved.drawnByEngine && !moved.drawFiled.fit(drawBox(pos, moved.reach))) {
+        refileDrawing(proxy);
+    }
+    moved.still = stillAt(moved);
+}
+
+BroadPhase::Still BroadPhase::stillAt(const Proxy& proxy) const {
+    // The positions at which an edge `offset` from the position lies in cell `number`, narrowed
+    // by a margin far larger than the rounding of the edge's sum, and rounded inwards to single
+    // precision: a position inside leaves the edge in its cell however the sum rounds.
+    struct Span {
+        double low = -std::numeric_limits<double>::infinity();
+        double high = std::numeric_limits<double>::infinity();
+
+        void keep(std::int32_t number, double offset) {
+            if (number > -BoxGrid::cellsOut) {
+                low = std::max(low, static_cast<double>(number) * BoxGrid::cellSize - offset);
+            }
+            if (number < BoxGrid::cellsOut - 1) {
+                high = std::min(high, static_cast<double>(number + 1) * BoxGrid::cellSize - offset);
+            }
+        }
+        std::pair<float, float> inwards() const {
+            const auto margin = [](double bound) { return 1e-6 * (1.0 + std::fabs(bound)); };
+            const double from = low + margin(low);
+            const double to = high - margin(high);
+            auto first = static_cast<float>(from);
+            auto last = static_cast<float>(to);
+            if (static_cast<double>(first) < from) {
+                first = std::nextafter(first, std::numeric_limits<float>::infinity());
+            }
+            if (static_cast<double>(last) > to) {
+                last = std::nextafter(last, -std::numeric_limits<float>::infinity());
+            }
+            return {first, last};
+        }
+    };
+    // Boxes filed everywhere, or cells that are not a box's, are looked at at every move.
+    if ((proxy.keepsBox && proxy.filed.everywhere) ||
+        (proxy.drawnByEngine && proxy.drawFiled.everywhere)) {
+        return Still{};
+    }
+    Span across;
+    Span down;
+    if (proxy.keepsBox) {
+        const Rect<double>& hitbox = proxy.owner->getHitbox();
+        across.keep(proxy.filed.left, hitbox.x);
+        across.keep(proxy.filed.right, hitbox.x + hitbox.w);
+        down.keep(proxy.filed.top, hitbox.y);
+        down.keep(proxy.filed.bottom, hitbox.y + hitbox.h);
+    }
+    if (proxy.drawnByEngine) {
+        const auto reach = static_cast<double>(proxy.reach);
+        across.keep(proxy.drawFiled.left, -reach);
+        across.keep(proxy.drawFiled.right, reach);
+        down.keep(proxy.drawFiled.top, -reach);
+        down.keep(proxy.drawFiled.bottom, reach);
+    }
+    const auto [left, right] = across.inwards();
+    const auto [top, bottom] = down.inwards();
+    return Still{left, top, right, bottom};
 }
 
 void BroadPhase::drawingChanged(ProxyId proxy, const Entity& entity) {
@@ -338,7 +420,7 @@ Box BroadPhase::boxOfProxy(const Proxy& proxy) {
         // Read afresh: nothing tells when such an entity moves.
         return boxOf(*proxy.owner);
     }
-    // As World::boxChanged works it out for moveProxy.
+    // Its position is its transform's, which every move tells.
     const Vector<float> pos = proxy.owner->getTransform().pos;
     const Rect<double>& hitbox = proxy.owner->getHitbox();
     const double left = hitbox.x + static_cast<double>(pos.x);
@@ -353,6 +435,7 @@ BroadPhase::Cells BroadPhase::cellsFor(const Proxy& proxy) const {
 void BroadPhase::file(ProxyId proxy) {
     Proxy& filed = proxies_[proxy];
     filed.filed = cellsFor(filed);
+    filed.still = Still{};
     for (const std::string& type : filed.owner->getTypes()) {
         groups_[type].grid.file(proxy, filed.filed);
     }

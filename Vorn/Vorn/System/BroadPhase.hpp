@@ -58,23 +58,24 @@ public:
     // `entity` has just been appended to `list`. With `keepsBox`, the entity tells every move
     // (moveProxy); without, its box is read at every query that may find it.
     ProxyId createProxy(Entity& entity, const List& list, bool keepsBox);
-    // The entity of `proxy` moved or changed its hit box, which now lies at `box` if the proxy
-    // keeps it, and stands at `pos` (its own transform's). A key that is not the entity's own
-    // proxy (the entity left the list) is ignored. Inline, since every move of every entity
-    // comes here: a move that stays inside its cells costs a few comparisons and the stores.
-    void moveProxy(ProxyId proxy, const Entity& entity, const Box& box, Vector<float> pos) {
+    // The entity of `proxy` moved to `pos` (its own transform's position). A key that is not the
+    // entity's own proxy (the entity left the list) is ignored. Inline, since every move of every
+    // entity comes here: a move that stays where the proxy's last move found that none of its
+    // cells would change costs four comparisons.
+    void moveProxy(ProxyId proxy, const Entity& entity, Vector<float> pos) {
         if (proxy >= proxies_.size()) {
             return;
         }
         Proxy& moved = proxies_[proxy];
-        if (moved.owner != &entity) {
+        if (moved.owner != &entity || moved.still.holds(pos)) {
             return;
         }
-        if (moved.keepsBox && !stale_ && !moved.filed.fit(box)) {
-            refile(proxy, box);
-        }
-        if (moved.drawnByEngine && !stale_ && !moved.drawFiled.fit(drawBox(pos, moved.reach))) {
-            refileDrawing(proxy);
+        refileMoved(proxy, pos);
+    }
+    // The entity of `proxy` changed its hit box: its next move looks at its cells again.
+    void hitboxChanged(ProxyId proxy, const Entity& entity) {
+        if (owns(proxy, entity)) {
+            proxies_[proxy].still = Still{};
         }
     }
     // The entity of `proxy` has just been taken out of `list`; the others kept their order.
@@ -122,6 +123,22 @@ public:
 private:
     using Cells = BoxGrid::Cells;
 
+    // The positions at which an entity's boxes stay in the cells they are filed under: worked out
+    // when a move needs them, so that the moves after it are told apart by comparisons of the
+    // position alone. Empty (no position holds) until then, and again whenever the cells or
+    // what they were worked out from change.
+    struct Still {
+        float left = std::numeric_limits<float>::infinity();
+        float top = std::numeric_limits<float>::infinity();
+        float right = -std::numeric_limits<float>::infinity();
+        float bottom = -std::numeric_limits<float>::infinity();
+
+        // A position that is not a number holds nowhere.
+        bool holds(Vector<float> pos) const {
+            return pos.x >= left && pos.x <= right && pos.y >= top && pos.y <= bottom;
+        }
+    };
+
     // One for every entity of the world: kept small.
     struct Proxy {
         // Null while the proxy is free.
@@ -131,6 +148,7 @@ private:
         std::uint64_t joined = 0;
         // How far its graphics reach from its position, when drawnByEngine.
         float reach = 0.0f;
+        Still still;
         Cells filed;
         Cells drawFiled;
         bool keepsBox : 1 = false;
@@ -139,7 +157,7 @@ private:
         bool drawnByEngine : 1 = false;
         bool drawingChanged : 1 = false;
     };
-    static_assert(sizeof(Proxy) <= 40);
+    static_assert(sizeof(Proxy) <= 56);
 
     static Box drawBox(Vector<float> pos, float reach) {
         return Box{static_cast<double>(pos.x) - reach, static_cast<double>(pos.y) - reach,
@@ -149,6 +167,10 @@ private:
     void enterDrawing(ProxyId proxy);
     void leaveDrawing(ProxyId proxy);
     void refileDrawing(ProxyId proxy);
+    // What a move that may leave the proxy's cells does: refiles it where its boxes now lie,
+    // and works out where it may move next without leaving them.
+    void refileMoved(ProxyId proxy, Vector<float> pos);
+    Still stillAt(const Proxy& proxy) const;
 
     struct Group {
         std::vector<ProxyId> members;

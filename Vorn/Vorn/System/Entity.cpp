@@ -115,7 +115,9 @@ void Entity::moveBy(Vector<float> displacement) { setPos(getPos() + displacement
 
 void Entity::setHitbox(Rect<double> hitbox) {
     hitbox_ = hitbox;
-    boxChanged();
+    if (listed()) {
+        world_->hitboxChanged(*this);
+    }
 }
 
 void Entity::setRotation(float rotation) {
