@@ -313,7 +313,10 @@ BroadPhase::Still BroadPhase::stillAt(const Proxy& proxy) const {
             }
         }
         std::pair<float, float> inwards() const {
-            const auto margin = [](double bound) { return 1e-6 * (1.0 + std::fabs(bound)); };
+            // An outermost cell has no bound on its far side.
+            const auto margin = [](double bound) {
+                return std::isinf(bound) ? 0.0 : 1e-6 * (1.0 + std::fabs(bound));
+            };
             const double from = low + margin(low);
             const double to = high - margin(high);
             auto first = static_cast<float>(from);
