@@ -18,6 +18,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -333,6 +334,34 @@ TEST_F(ImageTest, SizeFollowsTheLastDrawnScaleAndRotation) {
     image.draw(vorn::Transform(), vorn::Camera());
     EXPECT_NEAR(image.getSize().x, 48.0f, 1e-3);
     EXPECT_NEAR(image.getSize().y, 64.0f, 1e-3);
+}
+
+// The placement of the last draw is kept only once an image is drawn: copies and moves carry
+// it, each copy its own, and an image never drawn reports its clip's size.
+TEST_F(ImageTest, CopiesAndMovesCarryTheSizeOfTheLastDraw) {
+    const vorn::Image never(writePicture("carried.png", 64, 48, red));
+    EXPECT_EQ(vorn::Image(never).getSize(), (Vector<float>{64, 48}));
+
+    vorn::Image drawn(never);
+    vorn::Camera zoomed;
+    zoomed.setScale(2.0f);
+    drawn.draw(vorn::Transform(), zoomed);
+    vorn::Image copy(drawn);
+    vorn::Image assigned;
+    assigned = drawn;
+    EXPECT_EQ(copy.getSize(), (Vector<float>{128, 96}));
+    EXPECT_EQ(assigned.getSize(), (Vector<float>{128, 96}));
+
+    drawn.draw(vorn::Transform(), vorn::Camera());
+    EXPECT_EQ(drawn.getSize(), (Vector<float>{64, 48}));
+    EXPECT_EQ(copy.getSize(), (Vector<float>{128, 96})) << "a copy keeps a placement of its own";
+
+    const vorn::Image moved(std::move(copy));
+    vorn::Image moveAssigned;
+    moveAssigned = std::move(assigned);
+    EXPECT_EQ(moved.getSize(), (Vector<float>{128, 96}));
+    EXPECT_EQ(moveAssigned.getSize(), (Vector<float>{128, 96}));
+    EXPECT_EQ(moveAssigned.getTextureSize(), (Vector<unsigned int>{64, 48}));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -357,6 +358,40 @@ TEST_F(BroadPhaseTest, AnEntityMovedOntoTheEdgeOfACellIsFoundFromThatCell) {
                   (std::vector<const vorn::Entity*>{mover.get()}))
             << c.name;
     }
+}
+
+// A move that stays in its cells is told apart by its position alone, against the positions
+// worked out at an earlier move: steps too small to leave a cell, the last of them onto the next
+// cell's edge, and a hit box that grows into the next cell without a move must each be found at
+// once.
+TEST_F(BroadPhaseTest, SmallStepsAndAGrownHitBoxAreFoundWhenTheyReachTheNextCell) {
+    vorn::World world;
+    for (int i = 0; i < 40; ++i) {
+        world.makeEntity<Shot>(vorn::Vector<float>(-3000.0f, -3000.0f - static_cast<float>(i)));
+    }
+    const auto mover = world.makeEntity<Shot>(vorn::Vector<float>(100.0f, 10.0f));
+    const auto asker = world.makeEntity<Actor>(vorn::Vector<float>(128.0f, 10.0f));
+    world.update();
+    mover->setHitbox({0.0, 0.0, 0.0, 0.0});
+    const auto expectWalk = [&](const std::string& when) {
+        EXPECT_EQ(addresses(asker->collide("EnemyBullet")), walk(world, *asker, {"EnemyBullet"}))
+            << when;
+        EXPECT_NO_THROW(world.validate()) << when;
+    };
+    for (const float x : {126.0f, 127.0f, 127.5f, std::nextafter(128.0f, 0.0f), 128.0f}) {
+        mover->moveBy({x - mover->getPos().x, 0.0f});
+        expectWalk("stepped to x = " + std::to_string(x));
+    }
+    EXPECT_EQ(addresses(asker->collide("EnemyBullet")),
+              (std::vector<const vorn::Entity*>{mover.get()}));
+
+    mover->setPos({100.0f, 10.0f});
+    mover->moveBy({1.0f, 0.0f});
+    expectWalk("back in its cell");
+    mover->setHitbox({0.0, 0.0, 27.0, 0.0});
+    expectWalk("its box grown to the next cell's edge");
+    EXPECT_EQ(addresses(asker->collide("EnemyBullet")),
+              (std::vector<const vorn::Entity*>{mover.get()}));
 }
 
 // A world that lists entities other than its own: the query must read that list.

@@ -184,6 +184,27 @@ TEST_F(EntityTest, TypeNamesAreSetOrAddedWithoutDuplicates) {
     EXPECT_EQ(entity.getTypes(), Types{""}) << "setType stores even the empty name";
 }
 
+// Entities that carry the same names share them: a change to one entity's names is its own.
+TEST_F(EntityTest, TypeNamesOfOneEntityLeaveThoseOfOthersAlone) {
+    using Types = std::vector<std::string>;
+    vorn::Entity planet(Vector<float>{0.0f, 0.0f});
+    vorn::Entity moon(Vector<float>{0.0f, 0.0f});
+    vorn::Entity later(Vector<float>{0.0f, 0.0f});
+    planet.setType("Planet");
+    moon.setType("Planet");
+
+    planet.addType("RedPlanet");
+    EXPECT_EQ(moon.getTypes(), Types{"Planet"});
+    moon.setType("Moon");
+    EXPECT_EQ(planet.getTypes(), (Types{"Planet", "RedPlanet"}));
+
+    later.addType("RedPlanet");
+    later.addType("Planet");
+    EXPECT_EQ(later.getTypes(), (Types{"RedPlanet", "Planet"})) << "the order given is kept";
+    EXPECT_EQ(planet.getTypes(), (Types{"Planet", "RedPlanet"}));
+    EXPECT_TRUE(vorn::Entity(Vector<float>{0.0f, 0.0f}).getTypes().empty());
+}
+
 TEST_F(EntityTest, SteppedMoveGoesPixelByPixelAndStepsBackWhenStopped) {
     struct Case {
         const char* what;

@@ -13,6 +13,7 @@
 #include <SFML/Graphics/View.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -120,46 +121,77 @@ bool mayShowOn(const sf::RenderTarget& target, const sf::Sprite& sprite) {
 
 } // namespace
 
+struct Image::Picture {
+    sf::Texture texture;
+    // Empty until pixels() fills it.
+    sf::Image pixels;
+    // The images that hold the picture.
+    std::atomic<std::size_t> holders = 0;
+};
+
+void intrusive_ptr_add_ref(Image::Picture* picture) {
+    picture->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+void intrusive_ptr_release(Image::Picture* picture) {
+    if (picture->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete picture;
+    }
+}
+
 bool Image::culling_ = true;
 
 Image::Image(std::string path) { load(std::move(path)); }
 
 // The source's placement is worked out first: a copy belongs to no entity, so it could not.
 Image::Image(const Image& other)
-    : Graphic((other.settle(), other)), loaded_(other.loaded_), placement_(other.placement_),
-      placedAt_(other.placedAt_), clip_(other.clip_), pixels_(other.pixels_),
-      texture_(other.texture_) {}
+    : Graphic((other.settle(), other)), loaded_(other.loaded_), clip_(other.clip_),
+      picture_(other.picture_), placed_(other.copyPlaced()) {}
 
 Image& Image::operator=(const Image& other) {
     if (this != &other) {
-        assign(other, other.pixels_, other.texture_);
+        other.settle();
+        assign(other, other.picture_, other.copyPlaced());
     }
     return *this;
 }
 
-void Image::assign(const Image& other, std::shared_ptr<sf::Image> pixels,
-                   std::shared_ptr<sf::Texture> texture) {
-    other.settle();
+void Image::assign(const Image& other, boost::intrusive_ptr<Picture> picture,
+                   std::unique_ptr<Placed> placed) {
     Graphic::operator=(other);
     loaded_ = other.loaded_;
-    placement_ = other.placement_;
-    placedAt_ = other.placedAt_;
     clip_ = other.clip_;
-    pixels_ = std::move(pixels);
-    texture_ = std::move(texture);
+    picture_ = std::move(picture);
+    placed_ = std::move(placed);
     changed();
 }
 
 Image::Image(Image&& other) noexcept
-    : Graphic((other.settle(), other)), loaded_(other.loaded_), placement_(other.placement_),
-      placedAt_(other.placedAt_), clip_(other.clip_), pixels_(std::move(other.pixels_)),
-      texture_(std::move(other.texture_)) {}
+    : Graphic((other.settle(), other)), loaded_(other.loaded_), clip_(other.clip_),
+      picture_(std::move(other.picture_)), placed_(std::move(other.placed_)) {}
 
 Image& Image::operator=(Image&& other) noexcept {
     if (this != &other) {
-        assign(other, std::move(other.pixels_), std::move(other.texture_));
+        other.settle();
+        assign(other, std::move(other.picture_), std::move(other.placed_));
     }
     return *this;
+}
+
+const Graphic::Placement& Image::placement() const {
+    static const Placed never;
+    return placed_ ? placed_->placement : never.placement;
+}
+
+Image::Placed& Image::placed() const {
+    if (!placed_) {
+        placed_ = std::make_unique<Placed>();
+    }
+    return *placed_;
+}
+
+std::unique_ptr<Image::Placed> Image::copyPlaced() const {
+    return placed_ ? std::make_unique<Placed>(*placed_) : nullptr;
 }
 
 void Image::setPos(Vector<float> pos) {
@@ -204,10 +236,11 @@ void Image::settle() const {
     }
     // The world draws the image's owner or leaves it out of view; only in the latter case is
     // the placement of that draw still to be worked out.
-    if (const Camera* camera = World::cameraLeavingOut(*entity, placedAt_)) {
+    if (const Camera* camera = World::cameraLeavingOut(*entity, placed_ ? placed_->at : 0)) {
         const Transform& parent = entity->getTransform();
-        placement_ = place(this, parent.pos, parent.rotation, *camera);
-        placedAt_ = World::drawNumber();
+        Placed& record = placed();
+        record.placement = place(this, parent.pos, parent.rotation, *camera);
+        record.at = World::drawNumber();
     }
 }
 
@@ -229,18 +262,18 @@ void Image::load(std::string path) {
     if (loaded_) {
         return;
     }
-    texture_ = std::make_shared<sf::Texture>();
-    const bool loaded =
-        LoadableFile::admits(path) && PictureHeader::admits(path) && texture_->loadFromFile(path);
+    // The pixels are filled from the texture when a pixel is first read or changed (see
+    // pixels()).
+    picture_ = new Picture();
+    const bool loaded = LoadableFile::admits(path) && PictureHeader::admits(path) &&
+                        picture_->texture.loadFromFile(path);
     // A fresh sprite shows its whole picture; one that already shows a real clip keeps it. A
     // clip left empty by an earlier failed load is no choice of the caller's, so a retry
     // that succeeds shows the whole picture too.
     if (clip_ == sf::IntRect()) {
-        const sf::Vector2u size = texture_->getSize();
+        const sf::Vector2u size = picture_->texture.getSize();
         clip_ = sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
     }
-    // Filled from the texture when a pixel is first read or changed (see pixels()).
-    pixels_ = std::make_shared<sf::Image>();
     loaded_ = loaded;
     changed();
 }
@@ -250,11 +283,11 @@ void Image::loadFromFile(std::string path) { load(std::move(path)); }
 Vector<float> Image::getSize() const {
     settle();
     // The sprite's own bounds, a rectangle of the clip's size at the origin, as placed.
-    sf::Transformable placed;
-    apply(placement_, placed);
+    sf::Transformable shown;
+    apply(placement(), shown);
     const Vector<float> clip = clipSize();
     const sf::FloatRect bounds =
-        placed.getTransform().transformRect(sf::FloatRect(0.0f, 0.0f, clip.x, clip.y));
+        shown.getTransform().transformRect(sf::FloatRect(0.0f, 0.0f, clip.x, clip.y));
     return {bounds.width, bounds.height};
 }
 
@@ -262,14 +295,15 @@ bool Image::drawsThroughSpriteBatch() const { return true; }
 
 void Image::draw(const Transform& parent, const Camera& camera) {
     // The placement is taken even when nothing is drawn: the size reports the last one.
-    placement_ = place(this, parent.pos, parent.rotation, camera);
-    placedAt_ = World::drawNumber();
+    Placed& record = placed();
+    record.placement = place(this, parent.pos, parent.rotation, camera);
+    record.at = World::drawNumber();
     const auto& window = Game::window();
-    if (window && culling_ && farOffScreen(window->SFMLWindow(), placement_, clipSize())) {
+    if (window && culling_ && farOffScreen(window->SFMLWindow(), record.placement, clipSize())) {
         return;
     }
     sf::Sprite shown = sprite();
-    apply(placement_, shown);
+    apply(record.placement, shown);
     if (window) {
         sf::RenderWindow& target = window->SFMLWindow();
         if ((!culling_ || mayShowOn(target, shown)) && !SpriteBatch::add(target, shown)) {
@@ -280,8 +314,8 @@ void Image::draw(const Transform& parent, const Camera& camera) {
 
 sf::Sprite Image::sprite() const {
     sf::Sprite shown;
-    if (texture_) {
-        shown.setTexture(*texture_);
+    if (picture_) {
+        shown.setTexture(picture_->texture);
     }
     shown.setTextureRect(clip_);
     return shown;
@@ -338,25 +372,27 @@ Rect<unsigned int> Image::getClip() const {
 }
 
 Vector<unsigned int> Image::getTextureSize() const {
-    if (!texture_) {
+    if (!picture_) {
         return {0u, 0u};
     }
-    const sf::Vector2u size = texture_->getSize();
+    const sf::Vector2u size = picture_->texture.getSize();
     return {size.x, size.y};
 }
 
 void Image::setSize(Vector<float> size) {
     settle();
     const Rect<unsigned int> clip = getClip();
-    placement_.scale = {size.x / static_cast<float>(clip.w), size.y / static_cast<float>(clip.h)};
+    placed().placement.scale = {size.x / static_cast<float>(clip.w),
+                                size.y / static_cast<float>(clip.h)};
 }
 
 void Image::makeUnique() {
-    if (!texture_) {
+    if (!picture_) {
         return;
     }
-    pixels_ = std::make_shared<sf::Image>();
-    texture_ = std::make_shared<sf::Texture>(*texture_);
+    boost::intrusive_ptr<Picture> unique(new Picture());
+    unique->texture = picture_->texture;
+    picture_ = std::move(unique);
 }
 
 sf::Color Image::getPixel(Vector<unsigned int> pos) const {
@@ -371,7 +407,7 @@ void Image::setPixel(Vector<unsigned int> pos, sf::Color colour) {
 }
 
 void Image::fillColor(sf::Color from, sf::Color to) {
-    if (!pixels_) {
+    if (!picture_) {
         return;
     }
     sf::Image& picture = pixels();
@@ -387,7 +423,7 @@ void Image::fillColor(sf::Color from, sf::Color to) {
 }
 
 void Image::setColorAlpha(sf::Color colour, std::uint8_t alpha) {
-    if (!pixels_) {
+    if (!picture_) {
         return;
     }
     pixels().createMaskFromColor(colour, alpha);
@@ -404,12 +440,13 @@ void Image::checkPixel(Vector<unsigned int> pos, const char* operation) const {
 }
 
 sf::Image& Image::pixels() const {
-    if (pixels_->getSize() == sf::Vector2u() && texture_->getSize() != sf::Vector2u()) {
-        *pixels_ = texture_->copyToImage();
+    Picture& picture = *picture_;
+    if (picture.pixels.getSize() == sf::Vector2u() && picture.texture.getSize() != sf::Vector2u()) {
+        picture.pixels = picture.texture.copyToImage();
     }
-    return *pixels_;
+    return picture.pixels;
 }
 
-void Image::uploadPixels() { texture_->update(pixels()); }
+void Image::uploadPixels() { picture_->texture.update(pixels()); }
 
 } // namespace vorn

@@ -10,6 +10,8 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
+#include <boost/smart_ptr/intrusive_ptr.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -109,14 +111,32 @@ protected:
     void positionChanged() override;
 
 private:
-    // Takes everything of `other` but its picture, which the copy shares and the move takes.
-    void assign(const Image& other, std::shared_ptr<sf::Image> pixels,
-                std::shared_ptr<sf::Texture> texture);
+    // The texture and the copy of its pixels that copies of an image share, counting its
+    // holders (see Image.cpp).
+    struct Picture;
+    friend void intrusive_ptr_add_ref(Picture* picture);
+    friend void intrusive_ptr_release(Picture* picture);
+    // Where a draw placed the image, and the number of the world draw (World::drawNumber) it
+    // was worked out for.
+    struct Placed {
+        Placement placement{{0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, {0.0f, 0.0f}};
+        std::uint64_t at = 0;
+    };
+
+    // Takes everything of `other` but its picture and placement, which the copy shares and
+    // copies and the move takes; `other` is settled already.
+    void assign(const Image& other, boost::intrusive_ptr<Picture> picture,
+                std::unique_ptr<Placed> placed);
+    // The placement of the last draw, or the one an image never placed reports.
+    const Placement& placement() const;
+    // The record of the placement, made on first use.
+    Placed& placed() const;
+    std::unique_ptr<Placed> copyPlaced() const;
     // Throws std::out_of_range naming `pos` when it lies outside the pixel copy.
     void checkPixel(Vector<unsigned> pos, const char* operation) const;
     // The shared copy of the pixels, made from the texture the first time something reads or
     // changes a pixel: most pictures are only drawn, and a copy of each would double what they
-    // take. Only for a loaded image (pixels_ and texture_ set).
+    // take. Only for a loaded image (picture_ set).
     sf::Image& pixels() const;
     void uploadPixels();
 
@@ -130,14 +150,15 @@ private:
     static bool culling_;
 
     bool loaded_ = false;
-    // Where the last draw placed the image on the window, once worked out (settle), and the
-    // number of the world draw (World::drawNumber) it was worked out for.
-    mutable Placement placement_{{0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, {0.0f, 0.0f}};
-    mutable std::uint64_t placedAt_ = 0;
     // The rectangle of the picture shown.
     sf::IntRect clip_;
-    std::shared_ptr<sf::Image> pixels_;
-    std::shared_ptr<sf::Texture> texture_;
+    // Null until a picture is loaded. One plain pointer for the texture and the pixels, so that
+    // each image is small.
+    boost::intrusive_ptr<Picture> picture_;
+    // Where the last draw placed the image on the window, once worked out (settle). Null until
+    // the image is first placed: the many that fly out of view before any draw finds them
+    // never hold one.
+    mutable std::unique_ptr<Placed> placed_;
 };
 
 } // namespace vorn

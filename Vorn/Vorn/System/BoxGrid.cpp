@@ -27,7 +27,7 @@ BoxGrid::Cells BoxGrid::Cells::spanning(const Box& box) {
     const auto cell = [](double edge) {
         const double number =
             std::clamp(std::floor(edge / cellSize), double{-cellsOut}, double{cellsOut - 1});
-        return static_cast<std::int32_t>(number);
+        return static_cast<std::int8_t>(number);
     };
     return Cells{cell(box.left), cell(box.top), cell(box.right), cell(box.bottom), false};
 }

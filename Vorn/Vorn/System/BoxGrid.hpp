@@ -23,11 +23,12 @@ public:
     using Id = std::uint32_t;
 
     // The cells a box covers, both ends included, or `everywhere`.
+    // Five bytes: a caller keeps one for every id it files.
     struct Cells {
-        std::int32_t left = 0;
-        std::int32_t top = 0;
-        std::int32_t right = -1;
-        std::int32_t bottom = -1;
+        std::int8_t left = 0;
+        std::int8_t top = 0;
+        std::int8_t right = -1;
+        std::int8_t bottom = -1;
         bool everywhere = false;
 
         // The cells under which `box` is filed.
@@ -59,6 +60,7 @@ public:
     // Cells each way from the origin: the grid covers 8192 x 8192 units.
     static constexpr std::int32_t cellsOut = 32;
     static constexpr std::int32_t cellsAcross = 2 * cellsOut;
+    static_assert(cellsOut <= 128, "a cell's number must fit the eight bits Cells keeps it in");
     // The most cells a box is filed under; a larger one is filed everywhere.
     static constexpr std::size_t mostCells = 16;
 
@@ -123,7 +125,7 @@ void BoxGrid::query(const Box& area, Found&& found) const {
     }
     Cells covered = Cells::spanning(area);
     if (covered.everywhere) {
-        covered = Cells{-cellsOut, -cellsOut, cellsOut - 1, cellsOut - 1, false};
+        covered = Cells{-cellsOut, -cellsOut, cellsOut - 1, cellsOut - 1};
     }
     for (std::int32_t y = covered.top; y <= covered.bottom; ++y) {
         for (std::int32_t x = covered.left; x <= covered.right; ++x) {

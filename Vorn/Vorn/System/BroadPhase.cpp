@@ -5,9 +5,13 @@
 
 #include <boost/range/algorithm/find.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vorn {
 
@@ -43,13 +47,18 @@ BroadPhase::ProxyId BroadPhase::createProxy(Entity& entity, const List& list, bo
     return proxy;
 }
 
-void BroadPhase::refile(ProxyId proxy) {
+void BroadPhase::refile(ProxyId proxy, const Box& box) {
     Proxy& moved = proxies_[proxy];
-    if (Cells::of(moved.box) == moved.filed) {
+    const Cells cells = Cells::of(box);
+    if (cells == moved.filed) {
         return;
     }
     unfile(proxy);
-    file(proxy);
+    moved.filed = cells;
+    moved.still = Still{};
+    for (const std::string& type : moved.owner->getTypes()) {
+        groups_[type].grid.file(proxy, cells);
+    }
 }
 
 bool BroadPhase::destroyProxy(ProxyId proxy, const Entity& entity, const List& list) {
@@ -127,7 +136,6 @@ std::vector<BroadPhase::ProxyId> BroadPhase::refresh(const List& list) {
         listed[proxy] = true;
         Proxy& kept = proxies_[proxy];
         kept.order = nextOrder_++;
-        kept.box = boxOf(entity);
         keys.push_back(proxy);
     }
     for (ProxyId proxy = 0; proxy < proxies_.size(); ++proxy) {
@@ -163,7 +171,7 @@ std::vector<observing_ptr<Entity>> BroadPhase::walk(const Group& group, const En
                                                     const Box& mine) {
     std::vector<observing_ptr<Entity>> hits;
     for (const ProxyId proxy : group.members) {
-        if (proxies_[proxy].owner != &self && mine.touches(boxOfProxy(proxy))) {
+        if (proxies_[proxy].owner != &self && mine.touches(boxOfProxy(proxies_[proxy]))) {
             hits.emplace_back(proxies_[proxy].owner);
         }
     }
@@ -175,7 +183,7 @@ std::vector<observing_ptr<Entity>> BroadPhase::searchCells(const Group& group, c
     std::vector<ProxyId> found;
     // The grid finds each proxy once, those filed everywhere included.
     group.grid.query(mine, [&](ProxyId proxy) {
-        if (proxies_[proxy].owner != &self && mine.touches(boxOfProxy(proxy))) {
+        if (proxies_[proxy].owner != &self && mine.touches(boxOfProxy(proxies_[proxy]))) {
             found.push_back(proxy);
         }
     });
@@ -219,7 +227,6 @@ BroadPhase::ProxyId BroadPhase::takeProxy(Entity& entity, bool keepsBox) {
     taken.owner = &entity;
     taken.order = nextOrder_++;
     taken.keepsBox = keepsBox;
-    taken.box = boxOf(entity);
     taken.joined = World::drawNumber();
     return proxy;
 }
@@ -227,6 +234,7 @@ BroadPhase::ProxyId BroadPhase::takeProxy(Entity& entity, bool keepsBox) {
 void BroadPhase::enterDrawing(ProxyId proxy) {
     Proxy& entered = proxies_[proxy];
     entered.drawingChanged = false;
+    entered.still = Still{};
     const std::optional<float> reach = entered.owner->drawingReach();
     entered.drawnByEngine = reach.has_value();
     if (reach) {
@@ -244,7 +252,8 @@ void BroadPhase::enterDrawing(ProxyId proxy) {
 }
 
 void BroadPhase::leaveDrawing(ProxyId proxy) {
-    const Proxy& leaving = proxies_[proxy];
+    Proxy& leaving = proxies_[proxy];
+    leaving.still = Still{};
     if (leaving.drawnByEngine) {
         drawGrid_.remove(proxy, leaving.drawFiled);
         return;
@@ -267,6 +276,84 @@ void BroadPhase::refileDrawing(ProxyId proxy) {
     drawGrid_.remove(proxy, moved.drawFiled);
     drawGrid_.file(proxy, cells);
     moved.drawFiled = cells;
+    moved.still = Still{};
+}
+
+void BroadPhase::refileMoved(ProxyId proxy, Vector<float> pos) {
+    if (stale_) {
+        return;
+    }
+    Proxy& moved = proxies_[proxy];
+    if (moved.keepsBox) {
+        const Box box = boxOfProxy(moved);
+        if (!moved.filed.fit(box)) {
+            refile(proxy, box);
+        }
+    }
+    if (moved.drawnByEngine && !moved.drawFiled.fit(drawBox(pos, moved.reach))) {
+        refileDrawing(proxy);
+    }
+    moved.still = stillAt(moved);
+}
+
+BroadPhase::Still BroadPhase::stillAt(const Proxy& proxy) const {
+    // The positions at which an edge `offset` from the position lies in cell `number`, narrowed
+    // by a margin far larger than the rounding of the edge's sum, and rounded inwards to single
+    // precision: a position inside leaves the edge in its cell however the sum rounds.
+    struct Span {
+        double low = -std::numeric_limits<double>::infinity();
+        double high = std::numeric_limits<double>::infinity();
+
+        void keep(std::int32_t number, double offset) {
+            if (number > -BoxGrid::cellsOut) {
+                low = std::max(low, static_cast<double>(number) * BoxGrid::cellSize - offset);
+            }
+            if (number < BoxGrid::cellsOut - 1) {
+                high = std::min(high, static_cast<double>(number + 1) * BoxGrid::cellSize - offset);
+            }
+        }
+        std::pair<float, float> inwards() const {
+            // An outermost cell has no bound on its far side.
+            const auto margin = [](double bound) {
+                return std::isinf(bound) ? 0.0 : 1e-6 * (1.0 + std::fabs(bound));
+            };
+            const double from = low + margin(low);
+            const double to = high - margin(high);
+            auto first = static_cast<float>(from);
+            auto last = static_cast<float>(to);
+            if (static_cast<double>(first) < from) {
+                first = std::nextafter(first, std::numeric_limits<float>::infinity());
+            }
+            if (static_cast<double>(last) > to) {
+                last = std::nextafter(last, -std::numeric_limits<float>::infinity());
+            }
+            return {first, last};
+        }
+    };
+    // Boxes filed everywhere, or cells that are not a box's, are looked at at every move.
+    if ((proxy.keepsBox && proxy.filed.everywhere) ||
+        (proxy.drawnByEngine && proxy.drawFiled.everywhere)) {
+        return Still{};
+    }
+    Span across;
+    Span down;
+    if (proxy.keepsBox) {
+        const Rect<double>& hitbox = proxy.owner->getHitbox();
+        across.keep(proxy.filed.left, hitbox.x);
+        across.keep(proxy.filed.right, hitbox.x + hitbox.w);
+        down.keep(proxy.filed.top, hitbox.y);
+        down.keep(proxy.filed.bottom, hitbox.y + hitbox.h);
+    }
+    if (proxy.drawnByEngine) {
+        const auto reach = static_cast<double>(proxy.reach);
+        across.keep(proxy.drawFiled.left, -reach);
+        across.keep(proxy.drawFiled.right, reach);
+        down.keep(proxy.drawFiled.top, -reach);
+        down.keep(proxy.drawFiled.bottom, reach);
+    }
+    const auto [left, right] = across.inwards();
+    const auto [top, bottom] = down.inwards();
+    return Still{left, top, right, bottom};
 }
 
 void BroadPhase::drawingChanged(ProxyId proxy, const Entity& entity) {
@@ -331,22 +418,27 @@ void BroadPhase::enterGroups(ProxyId proxy) {
     file(proxy);
 }
 
-const Box& BroadPhase::boxOfProxy(ProxyId proxy) {
-    Proxy& read = proxies_[proxy];
-    if (!read.keepsBox) {
+Box BroadPhase::boxOfProxy(const Proxy& proxy) {
+    if (!proxy.keepsBox) {
         // Read afresh: nothing tells when such an entity moves.
-        read.box = boxOf(*read.owner);
+        return boxOf(*proxy.owner);
     }
-    return read.box;
+    // Its position is its transform's, which every move tells.
+    const Vector<float> pos = proxy.owner->getTransform().pos;
+    const Rect<double>& hitbox = proxy.owner->getHitbox();
+    const double left = hitbox.x + static_cast<double>(pos.x);
+    const double top = hitbox.y + static_cast<double>(pos.y);
+    return Box{left, top, left + hitbox.w, top + hitbox.h};
 }
 
 BroadPhase::Cells BroadPhase::cellsFor(const Proxy& proxy) const {
-    return proxy.keepsBox ? Cells::of(proxy.box) : Cells{.everywhere = true};
+    return proxy.keepsBox ? Cells::of(boxOfProxy(proxy)) : Cells{.everywhere = true};
 }
 
 void BroadPhase::file(ProxyId proxy) {
     Proxy& filed = proxies_[proxy];
     filed.filed = cellsFor(filed);
+    filed.still = Still{};
     for (const std::string& type : filed.owner->getTypes()) {
         groups_[type].grid.file(proxy, filed.filed);
     }
@@ -385,7 +477,7 @@ void BroadPhase::validate(const List& list) const {
                    ", not above the one before it (" + std::to_string(lastOrder) + ")");
         }
         lastOrder = held.order;
-        if (held.keepsBox && !sameBox(held.box, boxOf(entity))) {
+        if (held.keepsBox && !sameBox(boxOfProxy(held), boxOf(entity))) {
             broken(where + " moved without its proxy " + std::to_string(proxy) + " being told");
         }
     }

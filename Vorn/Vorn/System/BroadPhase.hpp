@@ -6,12 +6,13 @@
 // whose boxes touch a box, in list order. The entity only holds the key of its proxy.
 //
 // A proxy records its entity, its order in the list (a number that grows along the list), and,
-// when the entity tells every move (see Entity::movesUntold), its box and the grid cells that box
-// covers. Each type name has a group: its proxies in list order, filed by their keys in a grid of
-// its own (BoxGrid), whose outermost cells gather whatever flies off, away from the queries made
-// where the game is played. Proxies of entities that move without telling, and boxes too large
-// for the grid or not a number, are filed "everywhere": every query of their groups reads their
-// entities afresh.
+// when the entity tells every move (see Entity::movesUntold), the grid cells its box covers. The
+// box itself is the entity's: its hit box at its transform's position, read where a query needs
+// it, so that the proxy of each of a hundred thousand bullets stays small. Each type name has a
+// group: its proxies in list order, filed by their keys in a grid of its own (BoxGrid), whose
+// outermost cells gather whatever flies off, away from the queries made where the game is played.
+// Proxies of entities that move without telling, and boxes too large for the grid or not a number,
+// are filed "everywhere": every query of their groups reads their entities afresh.
 //
 // For drawing, every proxy is also either filed in one more grid by the box around its entity's
 // position that its graphics can reach (when the entity's drawing is the engine's own: see
@@ -57,26 +58,24 @@ public:
     // `entity` has just been appended to `list`. With `keepsBox`, the entity tells every move
     // (moveProxy); without, its box is read at every query that may find it.
     ProxyId createProxy(Entity& entity, const List& list, bool keepsBox);
-    // The entity of `proxy` moved or changed its hit box, which now lies at `box` if the proxy
-    // keeps it, and stands at `pos` (its own transform's). A key that is not the entity's own
-    // proxy (the entity left the list) is ignored. Inline, since every move of every entity
-    // comes here: a move that stays inside its cells costs a few comparisons and the stores.
-    void moveProxy(ProxyId proxy, const Entity& entity, const Box& box, Vector<float> pos) {
+    // The entity of `proxy` moved to `pos` (its own transform's position). A key that is not the
+    // entity's own proxy (the entity left the list) is ignored. Inline, since every move of every
+    // entity comes here: a move that stays where the proxy's last move found that none of its
+    // cells would change costs four comparisons.
+    void moveProxy(ProxyId proxy, const Entity& entity, Vector<float> pos) {
         if (proxy >= proxies_.size()) {
             return;
         }
         Proxy& moved = proxies_[proxy];
-        if (moved.owner != &entity) {
+        if (moved.owner != &entity || moved.still.holds(pos)) {
             return;
         }
-        if (moved.keepsBox) {
-            moved.box = box;
-            if (!stale_ && !moved.filed.fit(box)) {
-                refile(proxy);
-            }
-        }
-        if (moved.drawnByEngine && !stale_ && !moved.drawFiled.fit(drawBox(pos, moved.reach))) {
-            refileDrawing(proxy);
+        refileMoved(proxy, pos);
+    }
+    // The entity of `proxy` changed its hit box: its next move looks at its cells again.
+    void hitboxChanged(ProxyId proxy, const Entity& entity) {
+        if (owns(proxy, entity)) {
+            proxies_[proxy].still = Still{};
         }
     }
     // The entity of `proxy` has just been taken out of `list`; the others kept their order.
@@ -124,23 +123,41 @@ public:
 private:
     using Cells = BoxGrid::Cells;
 
+    // The positions at which an entity's boxes stay in the cells they are filed under: worked out
+    // when a move needs them, so that the moves after it are told apart by comparisons of the
+    // position alone. Empty (no position holds) until then, and again whenever the cells or
+    // what they were worked out from change.
+    struct Still {
+        float left = std::numeric_limits<float>::infinity();
+        float top = std::numeric_limits<float>::infinity();
+        float right = -std::numeric_limits<float>::infinity();
+        float bottom = -std::numeric_limits<float>::infinity();
+
+        // A position that is not a number holds nowhere.
+        bool holds(Vector<float> pos) const {
+            return pos.x >= left && pos.x <= right && pos.y >= top && pos.y <= bottom;
+        }
+    };
+
+    // One for every entity of the world: kept small.
     struct Proxy {
         // Null while the proxy is free.
         Entity* owner = nullptr;
         std::uint64_t order = 0;
-        bool keepsBox = false;
-        // Drawing: whether the entity is of the engine's drawing, and whether its graphics
-        // changed since the last draw looked.
-        bool drawnByEngine = false;
-        bool drawingChanged = false;
-        // How far its graphics reach from its position, when drawnByEngine.
-        float reach = 0.0f;
-        Box box;
-        Cells filed;
-        Cells drawFiled;
         // The world's draw number when the proxy was made.
         std::uint64_t joined = 0;
+        // How far its graphics reach from its position, when drawnByEngine.
+        float reach = 0.0f;
+        Still still;
+        Cells filed;
+        Cells drawFiled;
+        bool keepsBox : 1 = false;
+        // Drawing: whether the entity is of the engine's drawing, and whether its graphics
+        // changed since the last draw looked.
+        bool drawnByEngine : 1 = false;
+        bool drawingChanged : 1 = false;
     };
+    static_assert(sizeof(Proxy) <= 56);
 
     static Box drawBox(Vector<float> pos, float reach) {
         return Box{static_cast<double>(pos.x) - reach, static_cast<double>(pos.y) - reach,
@@ -150,6 +167,10 @@ private:
     void enterDrawing(ProxyId proxy);
     void leaveDrawing(ProxyId proxy);
     void refileDrawing(ProxyId proxy);
+    // What a move that may leave the proxy's cells does: refiles it where its boxes now lie,
+    // and works out where it may move next without leaving them.
+    void refileMoved(ProxyId proxy, Vector<float> pos);
+    Still stillAt(const Proxy& proxy) const;
 
     struct Group {
         std::vector<ProxyId> members;
@@ -167,12 +188,14 @@ private:
     bool inStep(const List& list, std::ptrdiff_t change);
     ProxyId takeProxy(Entity& entity, bool keepsBox);
     void enterGroups(ProxyId proxy);
-    const Box& boxOfProxy(ProxyId proxy);
+    // The box of the entity of `proxy`: for one that keeps its box, worked out from its transform
+    // without a virtual call; read through its accessors otherwise.
+    static Box boxOfProxy(const Proxy& proxy);
     Cells cellsFor(const Proxy& proxy) const;
     void file(ProxyId proxy);
     void unfile(ProxyId proxy);
-    // Files a proxy whose box left its cells under the cells of its box.
-    void refile(ProxyId proxy);
+    // Files a proxy whose box left its cells under the cells of `box`, its box now.
+    void refile(ProxyId proxy, const Box& box);
     std::vector<observing_ptr<Entity>> walk(const Group& group, const Entity& self,
                                             const Box& mine);
     std::vector<observing_ptr<Entity>> searchCells(const Group& group, const Entity& self,

@@ -13,11 +13,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <typeinfo>
 
 namespace vorn {
+
+// The event registrations, which most entities never make.
+struct Entity::Rare {
+    std::vector<std::unique_ptr<EventHandler::Connection>> connections;
+};
+
+namespace {
+
+const std::vector<std::string>& noTypes() {
+    static const std::vector<std::string> none;
+    return none;
+}
+
+// The one shared copy of `types`. Entities carry few sets of names (a kind of thing each), and a
+// hundred thousand bullets share two: each carries a pointer, not its own copy of its names. The
+// copies are kept for the program's life, so that an entity destroyed after static destruction
+// began still holds a valid pointer.
+const std::vector<std::string>* shared(std::vector<std::string> types) {
+    static std::mutex guard;
+    static auto* const sets = new std::set<std::vector<std::string>>;
+    const std::lock_guard lock(guard);
+    return &*sets->insert(std::move(types)).first;
+}
+
+} // namespace
 
 Entity::Entity(Vector<float> pos) : Transformable(pos, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}) {}
 
@@ -88,7 +115,9 @@ void Entity::moveBy(Vector<float> displacement) { setPos(getPos() + displacement
 
 void Entity::setHitbox(Rect<double> hitbox) {
     hitbox_ = hitbox;
-    boxChanged();
+    if (listed()) {
+        world_->hitboxChanged(*this);
+    }
 }
 
 void Entity::setRotation(float rotation) {
@@ -197,15 +226,18 @@ void Entity::remove() {
 bool Entity::isRemoved() const { return removed_; }
 
 void Entity::setType(std::string type) {
-    types_ = {std::move(type)};
+    types_ = shared({std::move(type)});
     typesChanged();
 }
 
 void Entity::addType(std::string type) {
-    if (type.empty() || boost::range::find(types_, type) != types_.end()) {
+    const std::vector<std::string>& carried = getTypes();
+    if (type.empty() || boost::range::find(carried, type) != carried.end()) {
         return;
     }
-    types_.push_back(std::move(type));
+    std::vector<std::string> types = carried;
+    types.push_back(std::move(type));
+    types_ = shared(std::move(types));
     typesChanged();
 }
 
@@ -215,7 +247,7 @@ void Entity::typesChanged() {
     }
 }
 
-const std::vector<std::string>& Entity::getTypes() const { return types_; }
+const std::vector<std::string>& Entity::getTypes() const { return types_ ? *types_ : noTypes(); }
 
 void Entity::insertGraphic(std::unique_ptr<Graphic> graphic) {
     if (!graphic) {
@@ -282,13 +314,14 @@ std::vector<observing_ptr<Entity>>
 Entity::collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
                       const std::vector<std::string>& types) {
     const auto carriesWanted = [&types](const Entity& other) {
-        if (other.types_.empty()) {
+        const std::vector<std::string>& carried = other.getTypes();
+        if (carried.empty()) {
             return false;
         }
         if (types.empty()) {
             return true;
         }
-        for (const auto& type : other.types_) {
+        for (const auto& type : carried) {
             if (boost::range::find(types, type) != types.end()) {
                 return true;
             }
@@ -311,9 +344,12 @@ ProxyId Entity::getProxy() const { return proxy_; }
 
 observing_ptr<EventHandler::Connection> Entity::connect(std::function<bool()> condition,
                                                         std::function<void()> effect) {
-    connections_.push_back(
-        getWorld()->eventHandler.connect(std::move(condition), std::move(effect)));
-    return observing_ptr<EventHandler::Connection>(connections_.back());
+    auto connection = getWorld()->eventHandler.connect(std::move(condition), std::move(effect));
+    if (!rare_) {
+        rare_ = std::make_unique<Rare>();
+    }
+    rare_->connections.push_back(std::move(connection));
+    return observing_ptr<EventHandler::Connection>(rare_->connections.back());
 }
 
 void Entity::fitHitboxTo(const Graphic& firstGraphic) {

@@ -159,9 +159,13 @@ private:
                   const std::vector<std::string>& types);
     void typesChanged();
 
-    Rect<double> hitbox_{0.0, 0.0, 0.0, 0.0};
-    // Handed out and taken back by the world only.
+    // What few entities use, made on first use (see Entity.cpp).
+    struct Rare;
+
+    // Handed out and taken back by the world only. First, so that it fills the room the
+    // transform leaves before the next eight-byte boundary: a bullet counts its bytes.
     ProxyId proxy_ = nullProxy;
+    Rect<double> hitbox_{0.0, 0.0, 0.0, 0.0};
     int layer_ = 0;
     bool removed_ = false;
     // Set by the world that makes the entity when its class draws as Entity::draw does.
@@ -169,9 +173,11 @@ private:
     // Set once the graphics list was handed out (getGraphicList).
     bool graphicsHandedOut_ = false;
     observing_ptr<World> world_;
-    std::vector<std::string> types_;
+    // The type names, shared by every entity that carries the same ones, in the same order;
+    // null for none.
+    const std::vector<std::string>* types_ = nullptr;
     std::vector<std::unique_ptr<Graphic>> graphics_;
-    std::vector<std::unique_ptr<EventHandler::Connection>> connections_;
+    std::unique_ptr<Rare> rare_;
 };
 
 /// Whether T draws its own way (redeclares draw), which a world must always let it do.

@@ -279,13 +279,13 @@ void World::checkBroadPhase() const {
 void World::boxChanged(const Entity& entity) {
     ++changes_;
     // An entity whose box the broad phase keeps reads its position from its transform (it does
-    // not redeclare getPos), so the box is worked out from that without a virtual call.
-    const Transform& transform = entity.getTransform();
-    const Rect<double>& hitbox = entity.hitbox_;
-    const double left = hitbox.x + static_cast<double>(transform.pos.x);
-    const double top = hitbox.y + static_cast<double>(transform.pos.y);
-    broadPhase_->moveProxy(entity.proxy_, entity, Box{left, top, left + hitbox.w, top + hitbox.h},
-                           transform.pos);
+    // not redeclare getPos), so its box is worked out from that without a virtual call.
+    broadPhase_->moveProxy(entity.proxy_, entity, entity.getTransform().pos);
+}
+
+void World::hitboxChanged(const Entity& entity) {
+    broadPhase_->hitboxChanged(entity.proxy_, entity);
+    boxChanged(entity);
 }
 
 void World::typesChanged() { broadPhase_->invalidate(); }
@@ -344,7 +344,14 @@ void World::addEntities() {
     for (auto& [entity, keepsBox] : newEntities_) {
         append(std::move(entity), keepsBox);
     }
-    newEntities_.clear();
+    // A frame's few additions keep their room for the next frame's; a burst of thousands gives
+    // it back rather than hold it for the rest of the game.
+    constexpr std::size_t keptRoom = 1024;
+    if (newEntities_.capacity() > keptRoom) {
+        newEntities_ = decltype(newEntities_)();
+    } else {
+        newEntities_.clear();
+    }
 }
 
 void World::moveEntities() {

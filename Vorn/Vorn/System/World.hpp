@@ -94,6 +94,7 @@ private:
 
     // What entities tell their world.
     void boxChanged(const Entity& entity);
+    void hitboxChanged(const Entity& entity);
     void typesChanged();
     void layerChanged();
     void removalMarked();
