@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -203,6 +205,27 @@ TEST_F(EntityTest, TypeNamesOfOneEntityLeaveThoseOfOthersAlone) {
     EXPECT_EQ(later.getTypes(), (Types{"RedPlanet", "Planet"})) << "the order given is kept";
     EXPECT_EQ(planet.getTypes(), (Types{"Planet", "RedPlanet"}));
     EXPECT_TRUE(vorn::Entity(Vector<float>{0.0f, 0.0f}).getTypes().empty());
+}
+
+// Entities share one copy of each set of type names; a set must go with its last carrier, or
+// names made up one per entity would pile up for the program's life.
+TEST_F(EntityTest, TypeNamesMadeUpForOneEntityGoWithIt) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator keeps its memory out of malloc's count";
+#else
+    const auto churn = [](int first) {
+        for (int i = first; i < first + 2000; ++i) {
+            vorn::Entity drone(Vector<float>{0.0f, 0.0f});
+            drone.setType("Drone " + std::to_string(i) + " of the swarm that fills the sky");
+            drone.addType("Escort " + std::to_string(i));
+        }
+    };
+    churn(0);
+    const std::size_t before = mallinfo2().uordblks;
+    churn(2000);
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 2000 * 16) << "bytes in use grew from " << before << " to " << after;
+#endif
 }
 
 TEST_F(EntityTest, SteppedMoveGoesPixelByPixelAndStepsBackWhenStopped) {

@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <ostream>
-#include <set>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -33,15 +33,46 @@ const std::vector<std::string>& noTypes() {
     return none;
 }
 
-// The one shared copy of `types`. Entities carry few sets of names (a kind of thing each), and a
-// hundred thousand bullets share two: each carries a pointer, not its own copy of its names. The
-// copies are kept for the program's life, so that an entity destroyed after static destruction
-// began still holds a valid pointer.
-const std::vector<std::string>* shared(std::vector<std::string> types) {
-    static std::mutex guard;
-    static auto* const sets = new std::set<std::vector<std::string>>;
-    const std::lock_guard lock(guard);
-    return &*sets->insert(std::move(types)).first;
+// The sets of type names in use, one shared copy each, with the number of entities carrying it.
+// Entities carry few sets of names (a kind of thing each), and a hundred thousand bullets share
+// two: each carries a pointer, not its own copy of its names. A set goes with its last carrier,
+// so that names made up one per entity do not pile up.
+struct TypeSets {
+    std::mutex guard;
+    std::map<std::vector<std::string>, std::size_t> carriers;
+};
+
+// Never destroyed, so that an entity destroyed after static destruction began still finds it.
+TypeSets& typeSets() {
+    static auto* const sets = new TypeSets;
+    return *sets;
+}
+
+const std::vector<std::string>* hold(std::vector<std::string> types) {
+    TypeSets& sets = typeSets();
+    const std::lock_guard lock(sets.guard);
+    const auto entry = sets.carriers.try_emplace(std::move(types), 0).first;
+    ++entry->second;
+    return &entry->first;
+}
+
+void release(const std::vector<std::string>* types) {
+    if (!types) {
+        return;
+    }
+    TypeSets& sets = typeSets();
+    const std::lock_guard lock(sets.guard);
+    const auto entry = sets.carriers.find(*types);
+    if (--entry->second == 0) {
+        sets.carriers.erase(entry);
+    }
+}
+
+// Makes `carried` point at the shared copy of `types`, letting go of the set it carried before.
+void carry(const std::vector<std::string>*& carried, std::vector<std::string> types) {
+    const std::vector<std::string>* const held = hold(std::move(types));
+    release(carried);
+    carried = held;
 }
 
 } // namespace
@@ -56,7 +87,7 @@ Entity::Entity(Vector<float> pos, const std::string& imagePath) : Entity(pos) {
     makeGraphic<Image>(imagePath);
 }
 
-Entity::~Entity() = default;
+Entity::~Entity() { release(types_); }
 
 void Entity::update() {}
 
@@ -226,7 +257,7 @@ void Entity::remove() {
 bool Entity::isRemoved() const { return removed_; }
 
 void Entity::setType(std::string type) {
-    types_ = shared({std::move(type)});
+    carry(types_, {std::move(type)});
     typesChanged();
 }
 
@@ -237,7 +268,7 @@ void Entity::addType(std::string type) {
     }
     std::vector<std::string> types = carried;
     types.push_back(std::move(type));
-    types_ = shared(std::move(types));
+    carry(types_, std::move(types));
     typesChanged();
 }
 
