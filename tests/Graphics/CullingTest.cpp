@@ -235,8 +235,8 @@ TEST_F(CullingTest, AnAnimationOffTheScreenKeepsRunning) {
 // or changes another's picture: the world draws what comes after it as the changed scene
 // shows it, exactly as it would with every entity drawn.
 TEST_F(CullingTest, WhatAnEntitysDrawChangesIsDrawnAfterIt) {
-    const std::string path = testing_support::writePicture(
-        "culling-changes.png", 40, 40, [](unsigned, unsigned) { return sf::Color::Green; });
+    const std::string path =
+        testing_support::writePicture("culling-changes.png", 40, 40, sf::Color::Green);
     class Meddler : public vorn::Entity {
     public:
         explicit Meddler(std::function<void()> meddle)
@@ -371,8 +371,8 @@ TEST_F(CullingTest, AnEntityThatJoinedAfterTheLastDrawWasNotPlacedByIt) {
 // and draws its entity every time. Here the picture reports a position in view while its own
 // transform lies far outside it.
 TEST_F(CullingTest, AnImageOfADerivedClassIsDrawnWhereverItsEntityStands) {
-    const std::string path = testing_support::writePicture(
-        "culling-derived.png", 6, 6, [](unsigned, unsigned) { return sf::Color::Red; });
+    const std::string path =
+        testing_support::writePicture("culling-derived.png", 6, 6, sf::Color::Red);
     class Redirected : public vorn::Image {
     public:
         using vorn::Image::Image;

@@ -119,22 +119,17 @@ is_below() {
 }
 is_at_least() { ! is_below "$1" "$2"; }
 
-plus() {
+# sum A B SIGN: A + SIGN * B, SIGN being 1 or -1.
+sum() {
     local a
     if to_fixed "$1" && a=$fixed && to_fixed "$2"; then
-        print_fixed $((a + fixed))
+        print_fixed $((a + $3 * fixed))
     else
-        awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'
+        awk -v a="$1" -v b="$2" -v s="$3" 'BEGIN { print a + s * b }'
     fi
 }
-minus() {
-    local a
-    if to_fixed "$1" && a=$fixed && to_fixed "$2"; then
-        print_fixed $((a - fixed))
-    else
-        awk -v a="$1" -v b="$2" 'BEGIN { print a - b }'
-    fi
-}
+plus() { sum "$1" "$2" 1; }
+minus() { sum "$1" "$2" -1; }
 
 # probe_value KEY OUTPUT: the value of KEY in the probe's key=value output.
 probe_value() {
