@@ -4,7 +4,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building and playing the game needs.
 packages=(
-    g++ cmake make pkg-config
+    g++ cmake make ninja-build pkg-config
     libsfml-dev libopenal-dev libvorbis-dev libboost-dev libx11-dev
     fonts-dejavu-core
 )
@@ -13,10 +13,11 @@ packages=(
 headless_packages=(xvfb xauth xdotool imagemagick)
 # What the tests and benchmarks need beyond that: GoogleTest, Google Benchmark, the X tools that
 # the end-to-end runs drive and measure the game with, zlib (the end-to-end runs write a huge
-# picture with it), the second compiler, and Doxygen for the engine's API reference.
+# picture with it), the second compiler, lld (links the test executables several times quicker
+# than the default linker) and Doxygen for the engine's API reference.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    "${headless_packages[@]}" x11-utils zlib1g-dev clang doxygen
+    "${headless_packages[@]}" x11-utils zlib1g-dev clang lld doxygen
 )
 # What making and checking the Debian package needs.
 package_packages=(dpkg-dev lintian desktop-file-utils appstream)
@@ -53,6 +54,14 @@ configure_and_build() {
     if [ $# -gt 1 ]; then
         shift
         targets=(--target "$@")
+    fi
+    # A new tree is generated for Ninja where it is installed: it starts compiling sooner and
+    # keeps both cores busier than make. A tree keeps the generator it was first made with.
+    if [ ! -f "$build_dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+        options+=(-G Ninja)
+    fi
+    if command -v ld.lld >/dev/null; then
+        options+=(-DQUILLMERE_LINKER=lld)
     fi
     local log
     log=$(mktemp)
