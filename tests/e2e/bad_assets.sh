@@ -91,7 +91,8 @@ game_worlds_logged() { grep -c '\] Adding game world to stack$' "$run_dir/log.tx
 
 pointer_to "${middle[@]}"
 pressed=$(now_ms)
-click 1
+# The button is held until what the press does has been seen (see hold_button).
+xdotool mousedown 1
 log "pressed the play button"
 case $idle_state in
 ok)
@@ -132,11 +133,17 @@ absent)
     worlds=1
     ;;
 unknown)
-    # A partly read picture may or may not have given the button a size; the log
-    # tells once the game has ended.
+    # A partly read picture may or may not have given the button a size; the press is held
+    # for a second (scaled) or until a game world arrives, and the log tells once the game
+    # has ended.
+    deadline=$(deadline_after 1)
+    while before "$deadline" && [ "$(game_worlds_logged)" -lt 2 ]; do
+        sleep 0.1
+    done
     worlds=
     ;;
 esac
+xdotool mouseup 1
 
 # A little play: thrust, turn, brake, fire, heal, switch the minimap; one xdotool plays it all.
 xdotool keydown Up keydown Right sleep 0.3 keyup Right \

@@ -378,6 +378,15 @@ click() {
     sleep 0.08
     xdotool mouseup "${1:-1}"
 }
+# hold_button BUTTON COMMAND...: holds the mouse BUTTON down while COMMAND waits for what the
+# press does, then lets it go. The game sees a frame's net change only, so a press and a release
+# that reach it between two frames are no click at all: on a machine slow to draw a frame, a
+# click of a fixed length is lost.
+hold_button() {
+    xdotool mousedown "$1"
+    "${@:2}"
+    xdotool mouseup "$1"
+}
 key_down() { xdotool keydown "$1"; }
 key_up() { xdotool keyup "$1"; }
 tap() {
@@ -521,6 +530,5 @@ point_at_play() {
 # Clicks Play (after wait_for_title) and waits until the title screen is gone.
 start_playing() {
     point_at_play
-    click 1
-    wait_for_change game "$run_dir/expected-title.png" 0.5
+    hold_button 1 wait_for_change game "$run_dir/expected-title.png" 0.5
 }

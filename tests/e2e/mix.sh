@@ -48,8 +48,7 @@ while is_below "$(audio_at)" "$(plus "$title_heard" 0.5)"; do
     sleep 0.2
 done
 start_time=$(audio_at)
-click 1
-wait_for_change game "$run_dir/expected-title.png" 0.5
+hold_button 1 wait_for_change game "$run_dir/expected-title.png" 0.5
 pointer_to 1000 700
 
 # The music alone for its first seconds gives the gain at which the game plays it.

@@ -81,8 +81,7 @@ pointer_to "$middle_x" "$middle_y"
 wait_for_screen before-start "$run_dir/expected-title-highlighted.png" 0 0 800 600 0.97
 calibrate_audio_clock
 start_time=$(audio_at)
-click 1
-wait_for_change game-start "$run_dir/expected-title.png" 0.5
+hold_button 1 wait_for_change game-start "$run_dir/expected-title.png" 0.5
 log "game started at $start_time s of the captured audio"
 pointer_to 1000 700
 
