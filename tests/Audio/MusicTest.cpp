@@ -15,7 +15,7 @@ using Status = sf::SoundSource::Status;
 
 namespace {
 
-constexpr const char* alreadyLoaded = "Music already loaded!";
+constexpr const char* musicAlreadyLoaded = "Music already loaded!";
 
 class MusicTest : public ::testing::Test {
 protected:
@@ -27,10 +27,10 @@ TEST_F(MusicTest, LoadsOnceAndLogsEachFurtherLoad) {
     EXPECT_FALSE(music.isLoaded());
     ASSERT_TRUE(music.load(tune));
 
-    const int before = countLogEntries(alreadyLoaded);
+    const int before = countLogEntries(musicAlreadyLoaded);
     EXPECT_TRUE(music.loadFromFile(writeSound("other.wav", 0.1)));
     EXPECT_TRUE(music.load(tune));
-    EXPECT_EQ(countLogEntries(alreadyLoaded), before + 2);
+    EXPECT_EQ(countLogEntries(musicAlreadyLoaded), before + 2);
 
     music.play();
     EXPECT_EQ(music.getStatus(), Status::Playing);
@@ -39,7 +39,7 @@ TEST_F(MusicTest, LoadsOnceAndLogsEachFurtherLoad) {
 TEST_F(MusicTest, MissingFileIsSilentUnloggedAndMayBeRetried) {
     const std::string path = testing_support::mediaPath("late.ogg");
     std::filesystem::remove(path);
-    const int before = countLogEntries(alreadyLoaded);
+    const int before = countLogEntries(musicAlreadyLoaded);
 
     vorn::Music music(path);
     EXPECT_FALSE(music.isLoaded());
@@ -50,7 +50,7 @@ TEST_F(MusicTest, MissingFileIsSilentUnloggedAndMayBeRetried) {
     EXPECT_TRUE(music.load(path));
     music.play();
     EXPECT_EQ(music.getStatus(), Status::Playing);
-    EXPECT_EQ(countLogEntries(alreadyLoaded), before);
+    EXPECT_EQ(countLogEntries(musicAlreadyLoaded), before);
 }
 
 // A directory reads as empty while claiming an endless size, which the decoder would chase for

@@ -19,7 +19,7 @@ using Status = sf::SoundSource::Status;
 
 namespace {
 
-constexpr const char* alreadyLoaded = "SoundEffect already loaded!";
+constexpr const char* effectAlreadyLoaded = "SoundEffect already loaded!";
 
 class SoundEffectTest : public ::testing::Test {
 protected:
@@ -33,11 +33,11 @@ TEST_F(SoundEffectTest, LoadsOnceAndLogsEachFurtherLoad) {
     ASSERT_TRUE(sound.load(shot));
     EXPECT_TRUE(sound.isLoaded());
 
-    const int before = countLogEntries(alreadyLoaded);
+    const int before = countLogEntries(effectAlreadyLoaded);
     // A second load of another file keeps the first sound.
     const std::string other = writeSound("other.ogg", 0.1);
     EXPECT_TRUE(sound.loadFromFile(other));
-    EXPECT_EQ(countLogEntries(alreadyLoaded), before + 1);
+    EXPECT_EQ(countLogEntries(effectAlreadyLoaded), before + 1);
 
     sound.play();
     EXPECT_EQ(sound.getStatus(), Status::Playing);
@@ -55,7 +55,7 @@ TEST_F(SoundEffectTest, ConstructorWithPathLoads) {
 TEST_F(SoundEffectTest, MissingFileIsSilentUnloggedAndMayBeRetried) {
     const std::string path = testing_support::mediaPath("late.wav");
     std::filesystem::remove(path);
-    const int before = countLogEntries(alreadyLoaded);
+    const int before = countLogEntries(effectAlreadyLoaded);
 
     vorn::SoundEffect sound;
     EXPECT_FALSE(sound.load(path));
@@ -68,7 +68,7 @@ TEST_F(SoundEffectTest, MissingFileIsSilentUnloggedAndMayBeRetried) {
     EXPECT_TRUE(sound.load(path));
     sound.play();
     EXPECT_EQ(sound.getStatus(), Status::Playing);
-    EXPECT_EQ(countLogEntries(alreadyLoaded), before);
+    EXPECT_EQ(countLogEntries(effectAlreadyLoaded), before);
 }
 
 TEST_F(SoundEffectTest, CopiesPlayAtOnceWithTheirOwnSettings) {
