@@ -74,6 +74,7 @@ void World::draw() {
     asLeft_->reordered(entities_, asLeft ? moved : 0);
     sortedFront_ = entities_.size();
     lastDraw_ = ++draws;
+    broadPhase_->drawBegins();
     drawnCamera_ = camera;
     drawnView_ = currentView();
     // Runs of images that share a texture are drawn with one call each; all is drawn when
@@ -124,8 +125,7 @@ const Camera* World::cameraLeavingOut(const Entity& entity, std::uint64_t placed
         return nullptr;
     }
     const World& world = *entity.world_;
-    if (world.lastDraw_ <= placedAt ||
-        !world.broadPhase_->leftOut(entity.proxy_, entity, world.lastDraw_)) {
+    if (world.lastDraw_ <= placedAt || !world.broadPhase_->leftOut(entity.proxy_, entity)) {
         return nullptr;
     }
     return &world.drawnCamera_;
