@@ -1,5 +1,7 @@
 #include <Vorn/System/BoxGrid.hpp>
 
+#include <Vorn/Utility/AppendGently.hpp>
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -75,7 +77,7 @@ void BoxGrid::file(Id id, const Cells& cells) {
     }
     for (std::int32_t y = cells.top; y <= cells.bottom; ++y) {
         for (std::int32_t x = cells.left; x <= cells.right; ++x) {
-            cells_[index(x, y)].emplace_back(id, x == cells.left, y == cells.top);
+            appendGently(cells_[index(x, y)], Entry(id, x == cells.left, y == cells.top));
         }
     }
 }

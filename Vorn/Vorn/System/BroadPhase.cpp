@@ -2,6 +2,7 @@
 
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/World.hpp>
+#include <Vorn/Utility/AppendGently.hpp>
 
 #include <boost/range/algorithm/find.hpp>
 
@@ -444,7 +445,7 @@ void BroadPhase::enterGroups(ProxyId proxy) {
         std::vector<ProxyId>& members = groups_[type].members;
         // A name listed twice still lists the entity once.
         if (members.empty() || members.back() != proxy) {
-            members.push_back(proxy);
+            appendGently(members, proxy);
         }
     }
     file(proxy);

@@ -6,6 +6,7 @@
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/ListCheck.hpp>
 #include <Vorn/System/Window.hpp>
+#include <Vorn/Utility/AppendGently.hpp>
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/View.hpp>
@@ -320,7 +321,7 @@ void World::append(std::unique_ptr<Entity> entity, bool keepsBox) {
         // Marked before it joined, perhaps in another world: this one's next pass removes it.
         ++marks_;
     }
-    entities_.push_back(std::move(entity));
+    appendGently(entities_, std::move(entity));
     Entity& appended = *entities_.back();
     asLeft_->appended(appended);
     appended.proxy_ = broadPhase_->createProxy(appended, entities_, keepsBox);
