@@ -75,6 +75,8 @@ TEST_F(EntityTest, MissingPictureGivesAnEmptyFirstGraphicAndNoError) {
 }
 
 TEST_F(EntityTest, InsertGraphicLogsANullGraphicAndRefusesADuplicate) {
+    // Declared before the entity, whose end destroys the graphic that writes it.
+    bool destroyed = false;
     vorn::Entity entity(Vector<float>{0.0f, 0.0f});
 
     entity.insertGraphic(nullptr);
@@ -83,7 +85,6 @@ TEST_F(EntityTest, InsertGraphicLogsANullGraphicAndRefusesADuplicate) {
         std::string::npos);
     EXPECT_TRUE(entity.getGraphicList().empty());
 
-    bool destroyed = false;
     auto probe =
         entity.makeGraphic<ProbeGraphic>(Vector<float>{1.0f, 1.0f}, nullptr, "", &destroyed);
     EXPECT_THROW(entity.insertGraphic(std::unique_ptr<vorn::Graphic>(probe.get())),
