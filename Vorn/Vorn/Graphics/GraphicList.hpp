@@ -14,6 +14,8 @@ namespace vorn {
 /// picture, and a game may hold a hundred thousand of them.
 class GraphicList {
 public:
+    /// @{
+    /// The names a std::vector of owning pointers gives its types; the iterators are pointers.
     using value_type = std::unique_ptr<Graphic>;
     using size_type = std::size_t;
     using difference_type = std::ptrdiff_t;
@@ -23,6 +25,7 @@ public:
     using const_pointer = const value_type*;
     using iterator = value_type*;
     using const_iterator = const value_type*;
+    /// @}
 
     /// An empty list.
     GraphicList() noexcept;
@@ -35,37 +38,48 @@ public:
     /// @}
     ~GraphicList();
 
+    /// @{
+    /// The first graphic, in drawing order.
     iterator begin() noexcept { return data(); }
     const_iterator begin() const noexcept { return data(); }
     const_iterator cbegin() const noexcept { return data(); }
+    /// @}
+    /// @{
+    /// Past the last graphic.
     iterator end() noexcept { return data() + size_; }
     const_iterator end() const noexcept { return data() + size_; }
     const_iterator cend() const noexcept { return data() + size_; }
+    /// @}
 
+    /// How many graphics the list holds, null entries included.
     size_type size() const noexcept { return size_; }
+    /// Whether the list holds none.
     bool empty() const noexcept { return size_ == 0; }
     /// How many graphics fit without the list taking more room.
     size_type capacity() const noexcept { return capacity_ == 0 ? 1 : capacity_; }
 
     /// @{
-    /// Not past the end.
+    /// The graphic at `index`, not past the end.
     reference operator[](size_type index) { return data()[index]; }
     const_reference operator[](size_type index) const { return data()[index]; }
     /// @}
     /// @{
-    /// Throws std::out_of_range past the end.
+    /// The graphic at `index`; throws std::out_of_range past the end.
     reference at(size_type index);
     const_reference at(size_type index) const;
     /// @}
     /// @{
-    /// Not for an empty list.
+    /// The first and the last graphic; not for an empty list.
     reference front() { return data()[0]; }
     const_reference front() const { return data()[0]; }
     reference back() { return data()[size_ - 1]; }
     const_reference back() const { return data()[size_ - 1]; }
     /// @}
+    /// @{
+    /// The graphics, one after another.
     pointer data() noexcept { return capacity_ == 0 ? &one_ : many_; }
     const_pointer data() const noexcept { return capacity_ == 0 ? &one_ : many_; }
+    /// @}
 
     /// Appends `graphic`, which may be null.
     void push_back(value_type graphic);
