@@ -72,6 +72,15 @@ public:
         }
         refileMoved(proxy, pos);
     }
+    // Asks the processor to fetch the proxy `proxy` into its cache, for a move coming soon; a
+    // hint that changes nothing.
+    void prefetch(ProxyId proxy) const {
+        if (proxy < proxies_.size()) {
+            const char* const at = reinterpret_cast<const char*>(&proxies_[proxy]);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + sizeof(Proxy) - 1);
+        }
+    }
     // The entity of `proxy` changed its hit box: its next move looks at its cells again.
     void hitboxChanged(ProxyId proxy, const Entity& entity) {
         if (owns(proxy, entity)) {

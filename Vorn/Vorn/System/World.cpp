@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <ostream>
@@ -46,6 +47,7 @@ void World::update() {
     // updated in it, and a misplaced insertion can't invalidate the walk.
     const std::size_t count = entities_.size();
     for (std::size_t i = 0; i < count && i < entities_.size(); ++i) {
+        prefetchAhead(i);
         entities_[i]->update();
     }
     addEntities();
@@ -117,6 +119,30 @@ void World::draw() {
         break;
     }
     checkBroadPhase();
+}
+
+void World::prefetchAhead(std::size_t place) const {
+    // The walk is bound by the memory it reads, an entity and then its proxy, each where the
+    // heap put it: the entity some places ahead, and the proxy of one fetched already, are asked
+    // for while the entities before them update. Hints only: an entity's update may still change
+    // the list, whose entries are read afresh when their turn comes.
+    constexpr std::size_t entityAhead = 8;
+    constexpr std::size_t proxyAhead = 4;
+    if (place + entityAhead < entities_.size()) {
+        // The three lines that an entity of a bullet's size may span, by address: the last may
+        // lie past the entity's end.
+        if (const auto& ahead = entities_[place + entityAhead]) {
+            const auto address = reinterpret_cast<std::uintptr_t>(ahead.get());
+            for (std::uintptr_t line = 0; line < 192; line += 64) {
+                __builtin_prefetch(reinterpret_cast<const void*>(address + line));
+            }
+        }
+    }
+    if (place + proxyAhead < entities_.size()) {
+        if (const auto& ahead = entities_[place + proxyAhead]) {
+            broadPhase_->prefetch(ahead->proxy_);
+        }
+    }
 }
 
 std::uint64_t World::drawNumber() { return draws; }
