@@ -8,6 +8,7 @@ set(VORN_PUBLIC_HEADERS
     Audio/SoundPlayer.hpp
     Graphics/FrameList.hpp
     Graphics/Graphic.hpp
+    Graphics/GraphicList.hpp
     Graphics/Image.hpp
     Graphics/SpriteBatch.hpp
     Graphics/Text.hpp

@@ -364,4 +364,32 @@ TEST_F(ImageTest, CopiesAndMovesCarryTheSizeOfTheLastDraw) {
     EXPECT_EQ(moveAssigned.getTextureSize(), (Vector<unsigned int>{64, 48}));
 }
 
+// An image keeps its picture alone until its first draw, and beside the placement from then on:
+// copies of either kind share the picture, which lives as long as any of them, and making a
+// drawn image's pixels its own keeps its placement and that its picture loaded.
+TEST_F(ImageTest, DrawnAndUndrawnCopiesShareAPictureThatOutlivesEither) {
+    const std::string path = writePicture("outlived.png", 3, 3, red);
+    auto never = std::make_unique<vorn::Image>(path);
+    vorn::Image drawn(*never);
+    vorn::Camera zoomed;
+    zoomed.setScale(2.0f);
+    drawn.draw(vorn::Transform(), zoomed);
+
+    drawn.setPixel({0, 0}, blue);
+    EXPECT_EQ(never->getPixel({0, 0}), blue);
+    vorn::Image copyOfNever(*never);
+    never.reset();
+    EXPECT_EQ(drawn.getPixel({0, 0}), blue) << "the picture outlives the image it came with";
+    EXPECT_EQ(copyOfNever.getPixel({1, 1}), red);
+
+    drawn.makeUnique();
+    drawn.setPixel({1, 1}, sf::Color::Green);
+    EXPECT_EQ(copyOfNever.getPixel({1, 1}), red);
+    EXPECT_EQ(drawn.getSize(), (Vector<float>{6, 6})) << "the placement stays";
+    drawn.load(writePicture("ignored.png", 5, 5, blue));
+    EXPECT_EQ(drawn.getTextureSize(), (Vector<unsigned int>{3, 3}))
+        << "a picture made unique is still a loaded one";
+    EXPECT_EQ(drawn.getPixel({1, 1}), sf::Color::Green);
+}
+
 } // namespace

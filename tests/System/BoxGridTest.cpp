@@ -176,4 +176,23 @@ TEST(BoxGridTest, ValidateNamesWhatIsOutOfStep) {
     EXPECT_THROW(checked(&filed), std::logic_error);
 }
 
+// A cell keeps two marks beside each id: the largest ids come back whole, once each, from boxes
+// over one cell or several, and an id past the limit is refused without being filed.
+TEST(BoxGridTest, LargestIdsComeBackWholeAndLargerOnesAreRefused) {
+    BoxGrid grid;
+    const BoxGrid::Id largest = BoxGrid::idLimit - 1;
+    const Box wide{-300.0, -300.0, 300.0, 300.0};
+    const Box small{10.0, 10.0, 20.0, 20.0};
+    grid.insert(largest, wide);
+    grid.insert(largest - 1, small);
+    for (const Box& area : {wide, small, Box{-1e9, -1e9, 1e9, 1e9}}) {
+        std::vector<BoxGrid::Id> reported;
+        grid.query(area, [&](BoxGrid::Id id) { reported.push_back(id); });
+        std::sort(reported.begin(), reported.end());
+        EXPECT_EQ(reported, (std::vector<BoxGrid::Id>{largest - 1, largest}));
+    }
+    EXPECT_THROW(grid.insert(BoxGrid::idLimit, small), std::length_error);
+    EXPECT_EQ(grid.size(), 2u);
+}
+
 } // namespace

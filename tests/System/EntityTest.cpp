@@ -75,6 +75,8 @@ TEST_F(EntityTest, MissingPictureGivesAnEmptyFirstGraphicAndNoError) {
 }
 
 TEST_F(EntityTest, InsertGraphicLogsANullGraphicAndRefusesADuplicate) {
+    // Declared before the entity, whose end destroys the graphic that writes it.
+    bool destroyed = false;
     vorn::Entity entity(Vector<float>{0.0f, 0.0f});
 
     entity.insertGraphic(nullptr);
@@ -83,7 +85,6 @@ TEST_F(EntityTest, InsertGraphicLogsANullGraphicAndRefusesADuplicate) {
         std::string::npos);
     EXPECT_TRUE(entity.getGraphicList().empty());
 
-    bool destroyed = false;
     auto probe =
         entity.makeGraphic<ProbeGraphic>(Vector<float>{1.0f, 1.0f}, nullptr, "", &destroyed);
     EXPECT_THROW(entity.insertGraphic(std::unique_ptr<vorn::Graphic>(probe.get())),
@@ -352,6 +353,42 @@ TEST_F(EntityTest, DrawSkipsInvisibleGraphicsAndKeepsListOrder) {
     entity.draw(world.camera);
 
     EXPECT_EQ(drawn, (std::vector<std::string>{"first", "last"}));
+}
+
+// The list handed out is the one drawn: edits through it show at the next draw, and a list moved
+// out of it takes the graphics with it.
+TEST_F(EntityTest, HandedOutGraphicListIsTheListTheEntityDraws) {
+    std::vector<std::string> drawn;
+    bool newGone = false;
+    vorn::Entity entity(Vector<float>{0.0f, 0.0f});
+    for (const char* name : {"a", "b", "c"}) {
+        entity.makeGraphic<ProbeGraphic>(Vector<float>{1.0f, 1.0f}, &drawn, name);
+    }
+    auto& list = entity.getGraphicList();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].get(), entity.getGraphic(1).get());
+
+    list.erase(list.begin() + 1);
+    std::unique_ptr<vorn::Graphic> taken = std::move(list.back());
+    list.pop_back();
+    list.insert(list.begin(),
+                std::make_unique<ProbeGraphic>(Vector<float>{1.0f, 1.0f}, &drawn, "new", &newGone));
+    entity.draw(world.camera);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"new", "a"}));
+
+    auto moved = std::move(entity.getGraphicList());
+    drawn.clear();
+    entity.draw(world.camera);
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(entity.getGraphicList().empty());
+    EXPECT_THROW(static_cast<void>(entity.getGraphic(0)), std::invalid_argument);
+    EXPECT_EQ(moved.size(), 2u);
+    EXPECT_FALSE(newGone) << "the moved list owns the graphic now";
+    moved.clear();
+    EXPECT_TRUE(newGone);
+    ASSERT_NE(taken, nullptr);
+    taken->draw(entity.getTransform(), world.camera);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"c"})) << "a graphic taken out outlives the list";
 }
 
 } // namespace

@@ -125,6 +125,8 @@ struct Image::Picture {
     sf::Texture texture;
     // Empty until pixels() fills it.
     sf::Image pixels;
+    // Whether the picture loaded: an image with one loads no other.
+    bool loaded = false;
     // The images that hold the picture.
     std::atomic<std::size_t> holders = 0;
 };
@@ -139,59 +141,112 @@ void intrusive_ptr_release(Image::Picture* picture) {
     }
 }
 
+Image::Held::Held(const Held& other) {
+    if (const Placed* record = other.findRecord()) {
+        word_ = reinterpret_cast<std::uintptr_t>(new Placed(*record)) | 1;
+    } else if (Picture* picture = other.picture()) {
+        intrusive_ptr_add_ref(picture);
+        word_ = reinterpret_cast<std::uintptr_t>(picture);
+    }
+}
+
+Image::Held::Held(Held&& other) noexcept : word_(std::exchange(other.word_, 0)) {}
+
+Image::Held& Image::Held::operator=(Held&& other) noexcept {
+    if (this != &other) {
+        release();
+        word_ = std::exchange(other.word_, 0);
+    }
+    return *this;
+}
+
+Image::Held::~Held() { release(); }
+
+void Image::Held::release() noexcept {
+    if (Placed* record = findRecord()) {
+        delete record;
+    } else if (Picture* picture = this->picture()) {
+        intrusive_ptr_release(picture);
+    }
+    word_ = 0;
+}
+
+Image::Picture* Image::Held::picture() const {
+    if (const Placed* record = findRecord()) {
+        return record->picture.get();
+    }
+    return reinterpret_cast<Picture*>(word_);
+}
+
+void Image::Held::setPicture(boost::intrusive_ptr<Picture> picture) {
+    if (Placed* record = findRecord()) {
+        record->picture = std::move(picture);
+        return;
+    }
+    release();
+    word_ = reinterpret_cast<std::uintptr_t>(picture.detach());
+}
+
+Image::Placed* Image::Held::findRecord() const {
+    return (word_ & 1) != 0 ? reinterpret_cast<Placed*>(word_ & ~std::uintptr_t{1}) : nullptr;
+}
+
+Image::Placed& Image::Held::record() {
+    if (Placed* record = findRecord()) {
+        return *record;
+    }
+    auto* const made = new Placed();
+    // The record takes over the reference the word held.
+    made->picture = boost::intrusive_ptr<Picture>(reinterpret_cast<Picture*>(word_), false);
+    word_ = reinterpret_cast<std::uintptr_t>(made) | 1;
+    return *made;
+}
+
 bool Image::culling_ = true;
 
 Image::Image(std::string path) { load(std::move(path)); }
 
 // The source's placement is worked out first: a copy belongs to no entity, so it could not.
 Image::Image(const Image& other)
-    : Graphic((other.settle(), other)), loaded_(other.loaded_), clip_(other.clip_),
-      picture_(other.picture_), placed_(other.copyPlaced()) {}
+    : Graphic((other.settle(), other)), clip_(other.clip_), held_(other.held_) {}
 
 Image& Image::operator=(const Image& other) {
     if (this != &other) {
         other.settle();
-        assign(other, other.picture_, other.copyPlaced());
+        assign(other, Held(other.held_));
     }
     return *this;
 }
 
-void Image::assign(const Image& other, boost::intrusive_ptr<Picture> picture,
-                   std::unique_ptr<Placed> placed) {
+void Image::assign(const Image& other, Held held) {
     Graphic::operator=(other);
-    loaded_ = other.loaded_;
     clip_ = other.clip_;
-    picture_ = std::move(picture);
-    placed_ = std::move(placed);
+    held_ = std::move(held);
     changed();
 }
 
 Image::Image(Image&& other) noexcept
-    : Graphic((other.settle(), other)), loaded_(other.loaded_), clip_(other.clip_),
-      picture_(std::move(other.picture_)), placed_(std::move(other.placed_)) {}
+    : Graphic((other.settle(), other)), clip_(other.clip_), held_(std::move(other.held_)) {}
 
 Image& Image::operator=(Image&& other) noexcept {
     if (this != &other) {
         other.settle();
-        assign(other, std::move(other.picture_), std::move(other.placed_));
+        assign(other, std::move(other.held_));
     }
     return *this;
 }
 
 const Graphic::Placement& Image::placement() const {
     static const Placed never;
-    return placed_ ? placed_->placement : never.placement;
+    const Placed* record = held_.findRecord();
+    return record ? record->placement : never.placement;
 }
 
-Image::Placed& Image::placed() const {
-    if (!placed_) {
-        placed_ = std::make_unique<Placed>();
-    }
-    return *placed_;
-}
+Image::Placed& Image::placed() const { return held_.record(); }
 
-std::unique_ptr<Image::Placed> Image::copyPlaced() const {
-    return placed_ ? std::make_unique<Placed>(*placed_) : nullptr;
+bool Image::loaded() const {
+    const Picture* picture = held_.picture();
+    return picture && picture->loaded;
 }
 
 void Image::setPos(Vector<float> pos) {
@@ -236,11 +291,12 @@ void Image::settle() const {
     }
     // The world draws the image's owner or leaves it out of view; only in the latter case is
     // the placement of that draw still to be worked out.
-    if (const Camera* camera = World::cameraLeavingOut(*entity, placed_ ? placed_->at : 0)) {
+    const Placed* record = held_.findRecord();
+    if (const Camera* camera = World::cameraLeavingOut(*entity, record ? record->at : 0)) {
         const Transform& parent = entity->getTransform();
-        Placed& record = placed();
-        record.placement = place(this, parent.pos, parent.rotation, *camera);
-        record.at = World::drawNumber();
+        Placed& made = placed();
+        made.placement = place(this, parent.pos, parent.rotation, *camera);
+        made.at = World::drawNumber();
     }
 }
 
@@ -259,22 +315,22 @@ void Image::setCulling(bool enabled) { culling_ = enabled; }
 bool Image::isCulling() { return culling_; }
 
 void Image::load(std::string path) {
-    if (loaded_) {
+    if (loaded()) {
         return;
     }
     // The pixels are filled from the texture when a pixel is first read or changed (see
     // pixels()).
-    picture_ = new Picture();
-    const bool loaded = LoadableFile::admits(path) && PictureHeader::admits(path) &&
-                        picture_->texture.loadFromFile(path);
+    const boost::intrusive_ptr<Picture> picture(new Picture());
+    held_.setPicture(picture);
+    picture->loaded = LoadableFile::admits(path) && PictureHeader::admits(path) &&
+                      picture->texture.loadFromFile(path);
     // A fresh sprite shows its whole picture; one that already shows a real clip keeps it. A
     // clip left empty by an earlier failed load is no choice of the caller's, so a retry
     // that succeeds shows the whole picture too.
     if (clip_ == sf::IntRect()) {
-        const sf::Vector2u size = picture_->texture.getSize();
+        const sf::Vector2u size = picture->texture.getSize();
         clip_ = sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
     }
-    loaded_ = loaded;
     changed();
 }
 
@@ -314,8 +370,8 @@ void Image::draw(const Transform& parent, const Camera& camera) {
 
 sf::Sprite Image::sprite() const {
     sf::Sprite shown;
-    if (picture_) {
-        shown.setTexture(picture_->texture);
+    if (const Picture* picture = held_.picture()) {
+        shown.setTexture(picture->texture);
     }
     shown.setTextureRect(clip_);
     return shown;
@@ -372,10 +428,11 @@ Rect<unsigned int> Image::getClip() const {
 }
 
 Vector<unsigned int> Image::getTextureSize() const {
-    if (!picture_) {
+    const Picture* picture = held_.picture();
+    if (!picture) {
         return {0u, 0u};
     }
-    const sf::Vector2u size = picture_->texture.getSize();
+    const sf::Vector2u size = picture->texture.getSize();
     return {size.x, size.y};
 }
 
@@ -387,12 +444,14 @@ void Image::setSize(Vector<float> size) {
 }
 
 void Image::makeUnique() {
-    if (!picture_) {
+    const Picture* shared = held_.picture();
+    if (!shared) {
         return;
     }
     boost::intrusive_ptr<Picture> unique(new Picture());
-    unique->texture = picture_->texture;
-    picture_ = std::move(unique);
+    unique->texture = shared->texture;
+    unique->loaded = shared->loaded;
+    held_.setPicture(std::move(unique));
 }
 
 sf::Color Image::getPixel(Vector<unsigned int> pos) const {
@@ -407,7 +466,7 @@ void Image::setPixel(Vector<unsigned int> pos, sf::Color colour) {
 }
 
 void Image::fillColor(sf::Color from, sf::Color to) {
-    if (!picture_) {
+    if (!held_.picture()) {
         return;
     }
     sf::Image& picture = pixels();
@@ -423,7 +482,7 @@ void Image::fillColor(sf::Color from, sf::Color to) {
 }
 
 void Image::setColorAlpha(sf::Color colour, std::uint8_t alpha) {
-    if (!picture_) {
+    if (!held_.picture()) {
         return;
     }
     pixels().createMaskFromColor(colour, alpha);
@@ -440,13 +499,13 @@ void Image::checkPixel(Vector<unsigned int> pos, const char* operation) const {
 }
 
 sf::Image& Image::pixels() const {
-    Picture& picture = *picture_;
+    Picture& picture = *held_.picture();
     if (picture.pixels.getSize() == sf::Vector2u() && picture.texture.getSize() != sf::Vector2u()) {
         picture.pixels = picture.texture.copyToImage();
     }
     return picture.pixels;
 }
 
-void Image::uploadPixels() { picture_->texture.update(pixels()); }
+void Image::uploadPixels() { held_.picture()->texture.update(pixels()); }
 
 } // namespace vorn

@@ -117,26 +117,53 @@ private:
     friend void intrusive_ptr_add_ref(Picture* picture);
     friend void intrusive_ptr_release(Picture* picture);
     // Where a draw placed the image, and the number of the world draw (World::drawNumber) it
-    // was worked out for.
+    // was worked out for; and the picture, which the record holds once there is one.
     struct Placed {
         Placement placement{{0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, {0.0f, 0.0f}};
         std::uint64_t at = 0;
+        boost::intrusive_ptr<Picture> picture;
+    };
+    // The picture and the record of the placement in one word, so that an image takes 72
+    // bytes: until the image is first placed, the picture itself (null until a picture is
+    // loaded), holding a reference to it; from then on the record, marked by the word's lowest
+    // bit, which holds the picture. The many images that fly out of view before any draw
+    // finds them never hold a record.
+    class Held {
+    public:
+        Held() = default;
+        // Shares the picture, and copies the record if there is one.
+        Held(const Held& other);
+        Held& operator=(const Held&) = delete;
+        Held(Held&& other) noexcept;
+        Held& operator=(Held&& other) noexcept;
+        ~Held();
+
+        Picture* picture() const;
+        void setPicture(boost::intrusive_ptr<Picture> picture);
+        // Null until record() first made one.
+        Placed* findRecord() const;
+        Placed& record();
+
+    private:
+        void release() noexcept;
+
+        std::uintptr_t word_ = 0;
     };
 
-    // Takes everything of `other` but its picture and placement, which the copy shares and
-    // copies and the move takes; `other` is settled already.
-    void assign(const Image& other, boost::intrusive_ptr<Picture> picture,
-                std::unique_ptr<Placed> placed);
+    // Takes everything of `other` but its picture and placement, which come with `held`;
+    // `other` is settled already.
+    void assign(const Image& other, Held held);
     // The placement of the last draw, or the one an image never placed reports.
     const Placement& placement() const;
     // The record of the placement, made on first use.
     Placed& placed() const;
-    std::unique_ptr<Placed> copyPlaced() const;
+    // Whether a picture was loaded.
+    bool loaded() const;
     // Throws std::out_of_range naming `pos` when it lies outside the pixel copy.
     void checkPixel(Vector<unsigned> pos, const char* operation) const;
     // The shared copy of the pixels, made from the texture the first time something reads or
     // changes a pixel: most pictures are only drawn, and a copy of each would double what they
-    // take. Only for a loaded image (picture_ set).
+    // take. Only for an image that holds a picture.
     sf::Image& pixels() const;
     void uploadPixels();
 
@@ -149,16 +176,11 @@ private:
 
     static bool culling_;
 
-    bool loaded_ = false;
     // The rectangle of the picture shown.
     sf::IntRect clip_;
-    // Null until a picture is loaded. One plain pointer for the texture and the pixels, so that
-    // each image is small.
-    boost::intrusive_ptr<Picture> picture_;
-    // Where the last draw placed the image on the window, once worked out (settle). Null until
-    // the image is first placed: the many that fly out of view before any draw finds them
-    // never hold one.
-    mutable std::unique_ptr<Placed> placed_;
+    // One plain pointer's room for the texture, the pixels and the placement of the last draw,
+    // once worked out (settle), so that each image is small.
+    mutable Held held_;
 };
 
 } // namespace vorn

@@ -1,5 +1,7 @@
 #include <Vorn/System/BoxGrid.hpp>
 
+#include <Vorn/Utility/AppendGently.hpp>
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -19,7 +21,7 @@ BoxGrid::Cells BoxGrid::Cells::spanning(const Box& box) {
     // A box turned inside out (of negative size) touches what spans it, wherever that lies.
     if (std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) ||
         std::isnan(box.bottom) || box.right < box.left || box.bottom < box.top) {
-        return Cells{.everywhere = true};
+        return everywhere();
     }
     // Cells beyond the grid's edge are its outermost ones. Touching boxes, whose spans share a
     // point, share the cell of that point, and so they still share a cell once the cells are
@@ -29,16 +31,16 @@ BoxGrid::Cells BoxGrid::Cells::spanning(const Box& box) {
             std::clamp(std::floor(edge / cellSize), double{-cellsOut}, double{cellsOut - 1});
         return static_cast<std::int8_t>(number);
     };
-    return Cells{cell(box.left), cell(box.top), cell(box.right), cell(box.bottom), false};
+    return Cells{cell(box.left), cell(box.top), cell(box.right), cell(box.bottom)};
 }
 
 BoxGrid::Cells BoxGrid::Cells::of(const Box& box) {
     const Cells cells = spanning(box);
-    return cells.count() > mostCells ? Cells{.everywhere = true} : cells;
+    return cells.count() > mostCells ? everywhere() : cells;
 }
 
 std::size_t BoxGrid::Cells::count() const {
-    if (everywhere) {
+    if (isEverywhere()) {
         return std::numeric_limits<std::size_t>::max();
     }
     return static_cast<std::size_t>(std::int64_t{right} - left + 1) *
@@ -62,26 +64,27 @@ BoxGrid::Cells BoxGrid::refile(Id id, const Cells& filed, const Box& box) {
 }
 
 void BoxGrid::file(Id id, const Cells& cells) {
+    if (id >= idLimit) {
+        throw std::length_error("box grid: id " + std::to_string(id) + " is too large");
+    }
     ++size_;
-    if (cells.everywhere) {
+    if (cells.isEverywhere()) {
         everywhere_.push_back(id);
         return;
     }
     if (cells_.empty()) {
         cells_.resize(static_cast<std::size_t>(cellsAcross * cellsAcross));
     }
-    const Entry entry{id, static_cast<std::int16_t>(cells.left),
-                      static_cast<std::int16_t>(cells.top)};
     for (std::int32_t y = cells.top; y <= cells.bottom; ++y) {
         for (std::int32_t x = cells.left; x <= cells.right; ++x) {
-            cells_[index(x, y)].push_back(entry);
+            appendGently(cells_[index(x, y)], Entry(id, x == cells.left, y == cells.top));
         }
     }
 }
 
 void BoxGrid::remove(Id id, const Cells& filed) {
     // Order within a cell does not matter: a query finds in no particular order.
-    if (filed.everywhere) {
+    if (filed.isEverywhere()) {
         if (const auto found = std::find(everywhere_.begin(), everywhere_.end(), id);
             found != everywhere_.end()) {
             *found = everywhere_.back();
@@ -98,7 +101,7 @@ void BoxGrid::remove(Id id, const Cells& filed) {
         for (std::int32_t x = filed.left; x <= filed.right; ++x) {
             std::vector<Entry>& cell = cells_[index(x, y)];
             const auto found = std::find_if(cell.begin(), cell.end(),
-                                            [id](const Entry& entry) { return entry.id == id; });
+                                            [id](Entry entry) { return entry.id() == id; });
             if (found != cell.end()) {
                 *found = cell.back();
                 cell.pop_back();
@@ -136,7 +139,7 @@ void BoxGrid::validate(const std::function<const Cells*(Id)>& filedOf) const {
         return *filed;
     };
     for (const Id id : everywhere_) {
-        if (!meet(id, "everywhere").everywhere) {
+        if (!meet(id, "everywhere").isEverywhere()) {
             gridBroken("id " + std::to_string(id) + " is filed everywhere but its box is not");
         }
     }
@@ -145,22 +148,28 @@ void BoxGrid::validate(const std::function<const Cells*(Id)>& filedOf) const {
             const std::vector<Entry>& cell = cells_[index(x, y)];
             const std::string where =
                 "under cell (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-            for (const Entry& entry : cell) {
-                const Cells& filed = meet(entry.id, where);
-                if (filed.everywhere || x < filed.left || x > filed.right || y < filed.top ||
-                    y > filed.bottom || entry.left != filed.left || entry.top != filed.top) {
-                    gridBroken("id " + std::to_string(entry.id) + " is filed " + where +
+            for (const Entry entry : cell) {
+                const Id id = entry.id();
+                const Cells& filed = meet(id, where);
+                if (filed.isEverywhere() || x < filed.left || x > filed.right || y < filed.top ||
+                    y > filed.bottom) {
+                    gridBroken("id " + std::to_string(id) + " is filed " + where +
                                ", which is not one of its box's cells");
+                }
+                if (entry.firstColumn() != (x == filed.left) ||
+                    entry.firstRow() != (y == filed.top)) {
+                    gridBroken("id " + std::to_string(id) + " is filed " + where +
+                               " with marks that do not tell its first column and row");
                 }
                 // Cells are read one at a time: an id met twice in the one at hand is filed twice.
                 const std::size_t here = index(x, y) + 1;
-                if (lastCell.size() <= entry.id) {
-                    lastCell.resize(std::size_t{entry.id} + 1, 0);
+                if (lastCell.size() <= id) {
+                    lastCell.resize(std::size_t{id} + 1, 0);
                 }
-                if (lastCell[entry.id] == here) {
-                    gridBroken("id " + std::to_string(entry.id) + " is filed twice " + where);
+                if (lastCell[id] == here) {
+                    gridBroken("id " + std::to_string(id) + " is filed twice " + where);
                 }
-                lastCell[entry.id] = here;
+                lastCell[id] = here;
             }
         }
     }
@@ -171,7 +180,7 @@ void BoxGrid::validate(const std::function<const Cells*(Id)>& filedOf) const {
         }
         ++ids;
         const Cells& filed = *filedOf(id);
-        const std::size_t expected = filed.everywhere ? 1 : filed.count();
+        const std::size_t expected = filed.isEverywhere() ? 1 : filed.count();
         if (met[id] != expected) {
             gridBroken("id " + std::to_string(id) + " is filed under " + std::to_string(met[id]) +
                        " cells where its box covers " + std::to_string(expected));

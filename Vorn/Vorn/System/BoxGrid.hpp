@@ -22,30 +22,35 @@ class BoxGrid {
 public:
     using Id = std::uint32_t;
 
-    // The cells a box covers, both ends included, or `everywhere`.
-    // Five bytes: a caller keeps one for every id it files.
+    // The cells a box covers, both ends included, or everywhere. Four bytes: a caller keeps one
+    // for every id it files.
     struct Cells {
         std::int8_t left = 0;
         std::int8_t top = 0;
         std::int8_t right = -1;
         std::int8_t bottom = -1;
-        bool everywhere = false;
 
         // The cells under which `box` is filed.
         static Cells of(const Box& box);
-        // The cells `box` covers, however many: `everywhere` only for a box turned inside out
-        // or not a number.
+        // The cells `box` covers, however many: everywhere only for a box turned inside out or
+        // not a number.
         static Cells spanning(const Box& box);
+        // Filed everywhere: found by every query.
+        static constexpr Cells everywhere() { return Cells{everywhereMark, 0, -1, -1}; }
+        bool isEverywhere() const { return left == everywhereMark; }
         // True when `box` lies in exactly these cells, which is told without working its cells
         // out: the common case of a box that moved a little.
         bool fit(const Box& box) const {
-            return !everywhere && in(box.left, left) && in(box.top, top) && in(box.right, right) &&
-                   in(box.bottom, bottom);
+            return !isEverywhere() && in(box.left, left) && in(box.top, top) &&
+                   in(box.right, right) && in(box.bottom, bottom);
         }
         std::size_t count() const;
         bool operator==(const Cells&) const = default;
 
     private:
+        // No cell has this number.
+        static constexpr std::int8_t everywhereMark = -128;
+
         // Whether an edge falls in cell `number`; the outermost cells reach out without end. A
         // NaN falls in no cell.
         static bool in(double edge, std::int32_t number) {
@@ -60,11 +65,14 @@ public:
     // Cells each way from the origin: the grid covers 8192 x 8192 units.
     static constexpr std::int32_t cellsOut = 32;
     static constexpr std::int32_t cellsAcross = 2 * cellsOut;
-    static_assert(cellsOut <= 128, "a cell's number must fit the eight bits Cells keeps it in");
+    static_assert(cellsOut < 128, "a cell's number must fit the eight bits Cells keeps it in");
     // The most cells a box is filed under; a larger one is filed everywhere.
     static constexpr std::size_t mostCells = 16;
+    // Ids are below this: a cell keeps two bits of its own beside each.
+    static constexpr Id idLimit = Id{1} << 30;
 
-    // Files `id` under the cells of `box` and returns them.
+    // Files `id` under the cells of `box` and returns them. Throws std::length_error for an id
+    // not below idLimit, as file() does.
     Cells insert(Id id, const Box& box);
     // `id`, filed under `filed`, now stands for `box`; it is filed anew only when the box left
     // those cells. Returns the cells it is filed under now.
@@ -74,8 +82,8 @@ public:
         }
         return refile(id, filed, box);
     }
-    // Files `id` under `cells`, which need not be those of any box: `Cells{.everywhere = true}`
-    // files an id whose box the caller does not keep, for every query to find.
+    // Files `id` under `cells`, which need not be those of any box: `Cells::everywhere()` files
+    // an id whose box the caller does not keep, for every query to find.
     void file(Id id, const Cells& cells);
     // Takes `id`, filed under `filed`, out of the grid.
     void remove(Id id, const Cells& filed);
@@ -96,12 +104,22 @@ public:
     void validate(const std::function<const Cells*(Id)>& filedOf) const;
 
 private:
-    // An id as a cell holds it, with the first cell it is filed under, by which a query that
-    // covers several of its cells reports it once.
-    struct Entry {
-        Id id;
-        std::int16_t left;
-        std::int16_t top;
+    // An id as a cell holds it, marked when the cell is in the first column or the first row
+    // of those the id is filed under: a query that covers several of its cells reports it from
+    // the first of them it covers, which the marks tell without the id's cells. Four bytes, so
+    // that the entries of a hundred thousand ids stay small.
+    class Entry {
+    public:
+        Entry(Id id, bool firstColumn, bool firstRow)
+            : bits_(id | (firstColumn ? firstColumnBit : 0) | (firstRow ? firstRowBit : 0)) {}
+        Id id() const { return bits_ & (idLimit - 1); }
+        bool firstColumn() const { return (bits_ & firstColumnBit) != 0; }
+        bool firstRow() const { return (bits_ & firstRowBit) != 0; }
+
+    private:
+        static constexpr Id firstColumnBit = Id{1} << 31;
+        static constexpr Id firstRowBit = Id{1} << 30;
+        Id bits_;
     };
 
     static std::size_t index(std::int32_t x, std::int32_t y) {
@@ -124,16 +142,18 @@ void BoxGrid::query(const Box& area, Found&& found) const {
         return;
     }
     Cells covered = Cells::spanning(area);
-    if (covered.everywhere) {
+    if (covered.isEverywhere()) {
         covered = Cells{-cellsOut, -cellsOut, cellsOut - 1, cellsOut - 1};
     }
     for (std::int32_t y = covered.top; y <= covered.bottom; ++y) {
         for (std::int32_t x = covered.left; x <= covered.right; ++x) {
-            for (const Entry& entry : cells_[index(x, y)]) {
-                // Of the cells it shares with the area, the first (leftmost, topmost) reports it.
-                if ((entry.left >= covered.left ? entry.left == x : x == covered.left) &&
-                    (entry.top >= covered.top ? entry.top == y : y == covered.top)) {
-                    found(entry.id);
+            for (const Entry entry : cells_[index(x, y)]) {
+                // Of the cells it shares with the area, the first (leftmost, topmost) reports it:
+                // its own first column, or the area's first when it begins further left; and so
+                // for the rows.
+                if ((entry.firstColumn() || x == covered.left) &&
+                    (entry.firstRow() || y == covered.top)) {
+                    found(entry.id());
                 }
             }
         }

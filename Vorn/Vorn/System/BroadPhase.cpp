@@ -2,6 +2,7 @@
 
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/World.hpp>
+#include <Vorn/Utility/AppendGently.hpp>
 
 #include <boost/range/algorithm/find.hpp>
 
@@ -93,7 +94,10 @@ void BroadPhase::sortByLayer(const List& list, std::size_t firstMoved) {
             stale_ = true;
             return;
         }
-        proxies_[entity.getProxy()].order = nextOrder_++;
+        proxies_[entity.getProxy()].order = takeOrder();
+        if (stale_) {
+            return;
+        }
     }
     const auto byOrder = [this](ProxyId a, ProxyId b) {
         return proxies_[a].order < proxies_[b].order;
@@ -119,6 +123,10 @@ std::vector<BroadPhase::ProxyId> BroadPhase::refresh(const List& list) {
     drawGrid_.clear();
     drawnAlways_.clear();
     drawingChanges_.clear();
+    // Entries that join here take an order twice.
+    if (list.size() >= orderLimit / 2) {
+        throw std::length_error("broad phase: too many entities to number");
+    }
     // A proxy whose entity is no longer listed (taken out behind the world's back, perhaps
     // destroyed) is freed without reading the entity.
     std::vector<bool> listed(proxies_.size(), false);
@@ -134,8 +142,7 @@ std::vector<BroadPhase::ProxyId> BroadPhase::refresh(const List& list) {
             listed.resize(proxies_.size(), false);
         }
         listed[proxy] = true;
-        Proxy& kept = proxies_[proxy];
-        kept.order = nextOrder_++;
+        proxies_[proxy].order = nextOrder_++;
         keys.push_back(proxy);
     }
     for (ProxyId proxy = 0; proxy < proxies_.size(); ++proxy) {
@@ -216,8 +223,11 @@ bool BroadPhase::inStep(const List& list, std::ptrdiff_t change) {
 BroadPhase::ProxyId BroadPhase::takeProxy(Entity& entity, bool keepsBox) {
     ProxyId proxy = 0;
     if (freeProxies_.empty()) {
+        if (proxies_.size() >= BoxGrid::idLimit) {
+            throw std::length_error("broad phase: too many proxies");
+        }
         proxy = static_cast<ProxyId>(proxies_.size());
-        proxies_.emplace_back();
+        proxies_.grow();
     } else {
         proxy = freeProxies_.back();
         freeProxies_.pop_back();
@@ -225,10 +235,19 @@ BroadPhase::ProxyId BroadPhase::takeProxy(Entity& entity, bool keepsBox) {
     Proxy& taken = proxies_[proxy];
     taken = Proxy{};
     taken.owner = &entity;
-    taken.order = nextOrder_++;
+    taken.order = takeOrder();
     taken.keepsBox = keepsBox;
-    taken.joined = World::drawNumber();
+    taken.joinedSinceDraw = true;
+    joinedSinceDraw_.push_back(proxy);
     return proxy;
+}
+
+std::uint32_t BroadPhase::takeOrder() {
+    if (nextOrder_ == orderLimit) {
+        stale_ = true;
+        nextOrder_ = 0;
+    }
+    return nextOrder_++;
 }
 
 void BroadPhase::enterDrawing(ProxyId proxy) {
@@ -331,8 +350,8 @@ BroadPhase::Still BroadPhase::stillAt(const Proxy& proxy) const {
         }
     };
     // Boxes filed everywhere, or cells that are not a box's, are looked at at every move.
-    if ((proxy.keepsBox && proxy.filed.everywhere) ||
-        (proxy.drawnByEngine && proxy.drawFiled.everywhere)) {
+    if ((proxy.keepsBox && proxy.filed.isEverywhere()) ||
+        (proxy.drawnByEngine && proxy.drawFiled.isEverywhere())) {
         return Still{};
     }
     Span across;
@@ -398,8 +417,22 @@ void BroadPhase::drawable(const Box& shown, std::vector<Entity*>& drawn) {
     }
 }
 
-bool BroadPhase::leftOut(ProxyId proxy, const Entity& entity, std::uint64_t draw) const {
-    return owns(proxy, entity) && proxies_[proxy].drawnByEngine && proxies_[proxy].joined < draw;
+void BroadPhase::drawBegins() {
+    // A proxy freed since it was taken is cleared already, and one taken again is listed again.
+    for (const ProxyId proxy : joinedSinceDraw_) {
+        proxies_[proxy].joinedSinceDraw = false;
+    }
+    // A burst of thousands of entities gives its room back.
+    constexpr std::size_t keptRoom = 1024;
+    if (joinedSinceDraw_.capacity() > keptRoom) {
+        joinedSinceDraw_ = std::vector<ProxyId>();
+    } else {
+        joinedSinceDraw_.clear();
+    }
+}
+
+bool BroadPhase::leftOut(ProxyId proxy, const Entity& entity) const {
+    return owns(proxy, entity) && proxies_[proxy].drawnByEngine && !proxies_[proxy].joinedSinceDraw;
 }
 
 void BroadPhase::enterGroups(ProxyId proxy) {
@@ -412,7 +445,7 @@ void BroadPhase::enterGroups(ProxyId proxy) {
         std::vector<ProxyId>& members = groups_[type].members;
         // A name listed twice still lists the entity once.
         if (members.empty() || members.back() != proxy) {
-            members.push_back(proxy);
+            appendGently(members, proxy);
         }
     }
     file(proxy);
@@ -432,7 +465,7 @@ Box BroadPhase::boxOfProxy(const Proxy& proxy) {
 }
 
 BroadPhase::Cells BroadPhase::cellsFor(const Proxy& proxy) const {
-    return proxy.keepsBox ? Cells::of(boxOfProxy(proxy)) : Cells{.everywhere = true};
+    return proxy.keepsBox ? Cells::of(boxOfProxy(proxy)) : Cells::everywhere();
 }
 
 void BroadPhase::file(ProxyId proxy) {

@@ -72,6 +72,15 @@ public:
         }
         refileMoved(proxy, pos);
     }
+    // Asks the processor to fetch the proxy `proxy` into its cache, for a move coming soon; a
+    // hint that changes nothing.
+    void prefetch(ProxyId proxy) const {
+        if (proxy < proxies_.size()) {
+            const char* const at = reinterpret_cast<const char*>(&proxies_[proxy]);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + sizeof(Proxy) - 1);
+        }
+    }
     // The entity of `proxy` changed its hit box: its next move looks at its cells again.
     void hitboxChanged(ProxyId proxy, const Entity& entity) {
         if (owns(proxy, entity)) {
@@ -107,9 +116,11 @@ public:
     bool drawnByEngine(ProxyId proxy) const {
         return proxy < proxies_.size() && proxies_[proxy].drawnByEngine;
     }
-    // Whether the world's draw number `draw` left `entity` out for being out of view, as far as
-    // its proxy tells: it was of the engine's drawing, and listed before that draw.
-    bool leftOut(ProxyId proxy, const Entity& entity, std::uint64_t draw) const;
+    // The world begins a draw: the proxies taken from now on were not there for it.
+    void drawBegins();
+    // Whether the world's last draw left `entity` out for being out of view, as far as its proxy
+    // tells: it was of the engine's drawing, and listed before that draw began.
+    bool leftOut(ProxyId proxy, const Entity& entity) const;
 
     // The proxies the world created and has not destroyed.
     std::size_t proxyCount() const;
@@ -139,25 +150,54 @@ private:
         }
     };
 
-    // One for every entity of the world: kept small.
+    // One for every entity of the world: forty bytes.
     struct Proxy {
         // Null while the proxy is free.
         Entity* owner = nullptr;
-        std::uint64_t order = 0;
-        // The world's draw number when the proxy was made.
-        std::uint64_t joined = 0;
+        // Grows along the list (see takeOrder).
+        std::uint32_t order : 28 = 0;
+        std::uint32_t keepsBox : 1 = 0;
+        // Drawing: whether the entity is of the engine's drawing, and whether its graphics
+        // changed since the last draw looked.
+        std::uint32_t drawnByEngine : 1 = 0;
+        std::uint32_t drawingChanged : 1 = 0;
+        // Whether the proxy was taken since the world's last draw began, which therefore did
+        // not leave its entity out.
+        std::uint32_t joinedSinceDraw : 1 = 0;
         // How far its graphics reach from its position, when drawnByEngine.
         float reach = 0.0f;
         Still still;
         Cells filed;
         Cells drawFiled;
-        bool keepsBox : 1 = false;
-        // Drawing: whether the entity is of the engine's drawing, and whether its graphics
-        // changed since the last draw looked.
-        bool drawnByEngine : 1 = false;
-        bool drawingChanged : 1 = false;
     };
-    static_assert(sizeof(Proxy) <= 56);
+    static_assert(sizeof(Proxy) <= 40);
+    // The most orders the proxies' field holds: once they run out, the groups are rebuilt, which
+    // numbers the list afresh from 0.
+    static constexpr std::uint32_t orderLimit = std::uint32_t{1} << 28;
+
+    // The proxies, by key, in chunks of a fixed size: they grow by a chunk at a time, without the
+    // room a vector keeps for its growth, nor its copy of all of them when it grows.
+    class Proxies {
+    public:
+        Proxy& operator[](ProxyId proxy) { return chunks_[proxy >> chunkBits][proxy & chunkMask]; }
+        const Proxy& operator[](ProxyId proxy) const {
+            return chunks_[proxy >> chunkBits][proxy & chunkMask];
+        }
+        std::size_t size() const { return size_; }
+        // A new proxy at the end, its key size() - 1.
+        void grow() {
+            if (size_ == chunks_.size() << chunkBits) {
+                chunks_.push_back(std::make_unique<Proxy[]>(std::size_t{1} << chunkBits));
+            }
+            ++size_;
+        }
+
+    private:
+        static constexpr unsigned chunkBits = 10;
+        static constexpr ProxyId chunkMask = (ProxyId{1} << chunkBits) - 1;
+        std::vector<std::unique_ptr<Proxy[]>> chunks_;
+        std::size_t size_ = 0;
+    };
 
     static Box drawBox(Vector<float> pos, float reach) {
         return Box{static_cast<double>(pos.x) - reach, static_cast<double>(pos.y) - reach,
@@ -187,6 +227,9 @@ private:
     // proxies have been added to the count.
     bool inStep(const List& list, std::ptrdiff_t change);
     ProxyId takeProxy(Entity& entity, bool keepsBox);
+    // The next order along the list. Once the orders run out, the groups are stale: their rebuild
+    // numbers the list afresh.
+    std::uint32_t takeOrder();
     void enterGroups(ProxyId proxy);
     // The box of the entity of `proxy`: for one that keeps its box, worked out from its transform
     // without a virtual call; read through its accessors otherwise.
@@ -201,8 +244,10 @@ private:
     std::vector<observing_ptr<Entity>> searchCells(const Group& group, const Entity& self,
                                                    const Box& mine);
 
-    std::vector<Proxy> proxies_;
+    Proxies proxies_;
     std::vector<ProxyId> freeProxies_;
+    // The proxies taken since the world's last draw began (some perhaps freed since).
+    std::vector<ProxyId> joinedSinceDraw_;
     std::unordered_map<std::string, Group> groups_;
     // Drawing: the proxies of the engine's drawing by where their graphics reach, those drawn at
     // every draw in list order, and those whose graphics changed since the last draw.
@@ -213,7 +258,7 @@ private:
     std::vector<ProxyId> seen_;
     // The list's length as the proxies account for it.
     std::size_t listed_ = 0;
-    std::uint64_t nextOrder_ = 0;
+    std::uint32_t nextOrder_ = 0;
     bool stale_ = false;
 };
 

@@ -305,7 +305,7 @@ const std::unique_ptr<Graphic>& Entity::getGraphic(unsigned int index) const {
     return graphics_[index];
 }
 
-std::vector<std::unique_ptr<Graphic>>& Entity::getGraphicList() {
+GraphicList& Entity::getGraphicList() {
     // A graphic may be taken out of the list and outlive the entity: it tells it nothing more.
     settleGraphics();
     for (const auto& graphic : graphics_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Vorn/Graphics/Graphic.hpp>
+#include <Vorn/Graphics/GraphicList.hpp>
 #include <Vorn/System/EventHandler.hpp>
 #include <Vorn/System/ProxyId.hpp>
 #include <Vorn/System/Rect.hpp>
@@ -109,7 +110,7 @@ public:
     /// The graphics, in drawing order. Hands the list out to be changed in any way: from then
     /// on the world draws the entity at every draw, in view or not, since it can no longer tell
     /// where its graphics lie.
-    std::vector<std::unique_ptr<Graphic>>& getGraphicList();
+    GraphicList& getGraphicList();
     /// Drops every graphic.
     void clearGraphics();
 
@@ -176,7 +177,7 @@ private:
     // The type names, shared by every entity that carries the same ones, in the same order;
     // null for none.
     const std::vector<std::string>* types_ = nullptr;
-    std::vector<std::unique_ptr<Graphic>> graphics_;
+    GraphicList graphics_;
     std::unique_ptr<Rare> rare_;
 };
 

@@ -1,5 +1,7 @@
 #include <Vorn/System/ListCheck.hpp>
 
+#include <Vorn/Utility/AppendGently.hpp>
+
 #include <algorithm>
 
 namespace vorn {
@@ -11,7 +13,7 @@ bool ListCheck::matches(const List& list) const {
                       });
 }
 
-void ListCheck::appended(const Entity& entity) { entries_.push_back(&entity); }
+void ListCheck::appended(const Entity& entity) { appendGently(entries_, &entity); }
 
 void ListCheck::erased(std::size_t place) {
     if (place < entries_.size()) {
@@ -22,7 +24,7 @@ void ListCheck::erased(std::size_t place) {
 void ListCheck::reordered(const List& list, std::size_t firstMoved) {
     entries_.resize(std::min(firstMoved, list.size()));
     for (std::size_t i = entries_.size(); i < list.size(); ++i) {
-        entries_.push_back(list[i].get());
+        appendGently(entries_, static_cast<const Entity*>(list[i].get()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/ListCheck.hpp>
 #include <Vorn/System/Window.hpp>
+#include <Vorn/Utility/AppendGently.hpp>
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/View.hpp>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <ostream>
@@ -45,6 +47,7 @@ void World::update() {
     // updated in it, and a misplaced insertion can't invalidate the walk.
     const std::size_t count = entities_.size();
     for (std::size_t i = 0; i < count && i < entities_.size(); ++i) {
+        prefetchAhead(i);
         entities_[i]->update();
     }
     addEntities();
@@ -74,6 +77,7 @@ void World::draw() {
     asLeft_->reordered(entities_, asLeft ? moved : 0);
     sortedFront_ = entities_.size();
     lastDraw_ = ++draws;
+    broadPhase_->drawBegins();
     drawnCamera_ = camera;
     drawnView_ = currentView();
     // Runs of images that share a texture are drawn with one call each; all is drawn when
@@ -117,6 +121,30 @@ void World::draw() {
     checkBroadPhase();
 }
 
+void World::prefetchAhead(std::size_t place) const {
+    // The walk is bound by the memory it reads, an entity and then its proxy, each where the
+    // heap put it: the entity some places ahead, and the proxy of one fetched already, are asked
+    // for while the entities before them update. Hints only: an entity's update may still change
+    // the list, whose entries are read afresh when their turn comes.
+    constexpr std::size_t entityAhead = 8;
+    constexpr std::size_t proxyAhead = 4;
+    if (place + entityAhead < entities_.size()) {
+        // The three lines that an entity of a bullet's size may span, by address: the last may
+        // lie past the entity's end.
+        if (const auto& ahead = entities_[place + entityAhead]) {
+            const auto address = reinterpret_cast<std::uintptr_t>(ahead.get());
+            for (std::uintptr_t line = 0; line < 192; line += 64) {
+                __builtin_prefetch(reinterpret_cast<const void*>(address + line));
+            }
+        }
+    }
+    if (place + proxyAhead < entities_.size()) {
+        if (const auto& ahead = entities_[place + proxyAhead]) {
+            broadPhase_->prefetch(ahead->proxy_);
+        }
+    }
+}
+
 std::uint64_t World::drawNumber() { return draws; }
 
 const Camera* World::cameraLeavingOut(const Entity& entity, std::uint64_t placedAt) {
@@ -124,8 +152,7 @@ const Camera* World::cameraLeavingOut(const Entity& entity, std::uint64_t placed
         return nullptr;
     }
     const World& world = *entity.world_;
-    if (world.lastDraw_ <= placedAt ||
-        !world.broadPhase_->leftOut(entity.proxy_, entity, world.lastDraw_)) {
+    if (world.lastDraw_ <= placedAt || !world.broadPhase_->leftOut(entity.proxy_, entity)) {
         return nullptr;
     }
     return &world.drawnCamera_;
@@ -320,7 +347,7 @@ void World::append(std::unique_ptr<Entity> entity, bool keepsBox) {
         // Marked before it joined, perhaps in another world: this one's next pass removes it.
         ++marks_;
     }
-    entities_.push_back(std::move(entity));
+    appendGently(entities_, std::move(entity));
     Entity& appended = *entities_.back();
     asLeft_->appended(appended);
     appended.proxy_ = broadPhase_->createProxy(appended, entities_, keepsBox);

@@ -89,6 +89,8 @@ public:
 private:
     friend class Entity;
 
+    // Asks for the memory that the update of the entries some places after `place` will read.
+    void prefetchAhead(std::size_t place) const;
     // validate(), in a build that checks the broad phase; nothing otherwise.
     void checkBroadPhase() const;
 
