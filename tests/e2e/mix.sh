@@ -51,28 +51,35 @@ start_time=$(audio_at)
 hold_button 1 wait_for_change game "$run_dir/expected-title.png" 0.5
 pointer_to 1000 700
 
-# The music alone for its first seconds gives the gain at which the game plays it.
-while is_below "$(minus "$(audio_at)" "$start_time")" "$(plus 3.5 "$(scaled 2)")"; do
-    expect_alive "while the music plays"
-    sleep 0.2
-done
-out=$("$E2E_PROBE" find "$capture" "$music" 0 3 "$(plus "$start_time" -0.2)" "$(plus "$start_time" "$(scaled 5)")")
+# The music alone for its first seconds gives the gain at which the game plays it. The
+# capture, not the clock, must hold those seconds: on a busy machine it falls behind, and a
+# search over a capture that stops short cannot find the music's start.
+wait_for_audio "$(plus "$start_time" "$(plus 3.5 "$(scaled 2)")")"
+expect_alive "while the music plays"
+search_from=$(plus "$start_time" -0.2)
+search_to=$(plus "$start_time" "$(scaled 5)")
+out=$("$E2E_PROBE" find "$capture" "$music" 0 3 "$search_from" "$search_to")
+first_ncc=$(probe_value ncc "$out")
 music_start=$(probe_value at "$out")
 music_gain=$(probe_value gain "$out")
-log "music starts at $music_start s (correlation $(probe_value ncc "$out"), gain $music_gain)"
-# Enemy fire, which stands out over the music, may sound at once and lower the correlation;
-# stretches without this music correlate below 0.1.
-is_at_least "$(probe_value ncc "$out")" 0.25 || fail "the game music does not start when the game starts"
-# Fire that blurs the match may mislead it, and the gain found with it. The game plays its music
-# at one gain throughout, so the next seconds, heard before the flight, are matched on their own
-# near where they should be; the clearer match of the two gives the start and the gain.
+log "music starts at $music_start s (correlation $first_ncc, gain $music_gain)"
+# Enemy fire, which stands out over the music, may sound at once, lower the correlation and
+# mislead the match and the gain found with it. The game plays its music at one gain
+# throughout, so the next seconds, heard before the flight, are matched on their own near
+# where they should be; the clearer match of the two gives the start and the gain.
 wait_for_audio "$(plus "$music_start" 5.5)"
 again=$("$E2E_PROBE" find "$capture" "$music" 2 3 "$(plus "$music_start" 1.5)" "$(plus "$music_start" 2.5)")
 log "the music 2 s on: at $(probe_value at "$again") s (correlation $(probe_value ncc "$again"), gain $(probe_value gain "$again"))"
-if is_below "$(probe_value ncc "$out")" "$(probe_value ncc "$again")"; then
+if is_below "$first_ncc" "$(probe_value ncc "$again")"; then
     music_start=$(minus "$(probe_value at "$again")" 2)
     music_gain=$(probe_value gain "$again")
+    out=$again
 fi
+# Stretches without this music correlate below 0.1: a match of 0.25 is the music, and the
+# start it gives must follow the press.
+is_at_least "$(probe_value ncc "$out")" 0.25 && is_at_least "$music_start" "$search_from" \
+    && is_below "$music_start" "$search_to" \
+    || fail "the game music does not start when the game starts (start $music_start s, correlation $(probe_value ncc "$out"), looked for from $search_from s to $search_to s)"
 
 # The engine, held on for two seconds while the ship circles.
 key_down Up
