@@ -51,9 +51,9 @@ start_time=$(audio_at)
 hold_button 1 wait_for_change game "$run_dir/expected-title.png" 0.5
 pointer_to 1000 700
 
-# The music alone for its first seconds gives the gain at which the game plays it. The
-# capture, not the clock, must hold those seconds: on a busy machine it falls behind, and a
-# search over a capture that stops short cannot find the music's start.
+# The music's first seconds, heard before the flight, show where it starts. The capture, not
+# the clock, must hold them: on a busy machine it falls behind, and a search over a capture
+# that stops short cannot find the music's start.
 wait_for_audio "$(plus "$start_time" "$(plus 3.5 "$(scaled 2)")")"
 expect_alive "while the music plays"
 search_from=$(plus "$start_time" -0.2)
@@ -61,25 +61,54 @@ search_to=$(plus "$start_time" "$(scaled 5)")
 out=$("$E2E_PROBE" find "$capture" "$music" 0 3 "$search_from" "$search_to")
 first_ncc=$(probe_value ncc "$out")
 music_start=$(probe_value at "$out")
-music_gain=$(probe_value gain "$out")
-log "music starts at $music_start s (correlation $first_ncc, gain $music_gain)"
-# Enemy fire, which stands out over the music, may sound at once, lower the correlation and
-# mislead the match and the gain found with it. The game plays its music at one gain
-# throughout, so the next seconds, heard before the flight, are matched on their own near
-# where they should be; the clearer match of the two gives the start and the gain.
-wait_for_audio "$(plus "$music_start" 5.5)"
+log "music starts at $music_start s (correlation $first_ncc, gain $(probe_value gain "$out"))"
+# Enemy fire, which stands out over the music, may sound at once and lower the correlation;
+# and the music repeats its beat, so a blurred stretch may line up better a beat away, at a
+# lower gain. The next seconds, heard before the flight, are matched on their own near where
+# they should be, which gives a second start.
+wait_for_audio "$(plus "$music_start" 6)"
 again=$("$E2E_PROBE" find "$capture" "$music" 2 3 "$(plus "$music_start" 1.5)" "$(plus "$music_start" 2.5)")
 log "the music 2 s on: at $(probe_value at "$again") s (correlation $(probe_value ncc "$again"), gain $(probe_value gain "$again"))"
-if is_below "$first_ncc" "$(probe_value ncc "$again")"; then
-    music_start=$(minus "$(probe_value at "$again")" 2)
-    music_gain=$(probe_value gain "$again")
-    out=$again
+# Stretches without this music correlate below 0.1: a match of 0.25 is the music.
+is_at_least "$first_ncc" 0.25 || is_at_least "$(probe_value ncc "$again")" 0.25 \
+    || fail "the game music does not start when the game starts (correlations $first_ncc and $(probe_value ncc "$again"))"
+
+# clearest_piece START: matches quarter seconds of the music's first five, one every half
+# second, each within 30 ms of where it lies if the music started at START. Sets piece_ncc and
+# piece_gain to the clearest match.
+clearest_piece() {
+    local from place piece
+    piece_ncc=0
+    piece_gain=0
+    for from in 0 0.5 1 1.5 2 2.5 3 3.5 4 4.5; do
+        place=$(plus "$1" "$from")
+        piece=$("$E2E_PROBE" find "$capture" "$music" "$from" 0.25 "$(plus "$place" -0.03)" "$(plus "$place" 0.03)")
+        if is_below "$piece_ncc" "$(probe_value ncc "$piece")"; then
+            piece_ncc=$(probe_value ncc "$piece")
+            piece_gain=$(probe_value gain "$piece")
+        fi
+    done
+    log "from a start at $1 s, the clearest quarter second of the music: correlation $piece_ncc, gain $piece_gain"
+}
+# The game plays its music at one gain throughout, but a match explains only what lines up
+# with it: fire over part of a stretch, or a capture whose music a starved machine broke into
+# blocks displaced by a few milliseconds, lowers the gain it finds as well as its
+# correlation. A quarter second clear of both matches the music far more closely: the start
+# whose pieces match more clearly is the music's, and its clearest piece gives the gain.
+clearest_piece "$music_start"
+music_gain=$piece_gain
+gain_ncc=$piece_ncc
+other_start=$(minus "$(probe_value at "$again")" 2)
+start_shift=$(minus "$other_start" "$music_start")
+if is_below 0.01 "$start_shift" || is_below "$start_shift" -0.01; then
+    clearest_piece "$other_start"
+    if is_below "$gain_ncc" "$piece_ncc"; then
+        music_start=$other_start
+        music_gain=$piece_gain
+    fi
 fi
-# Stretches without this music correlate below 0.1: a match of 0.25 is the music, and the
-# start it gives must follow the press.
-is_at_least "$(probe_value ncc "$out")" 0.25 && is_at_least "$music_start" "$search_from" \
-    && is_below "$music_start" "$search_to" \
-    || fail "the game music does not start when the game starts (start $music_start s, correlation $(probe_value ncc "$out"), looked for from $search_from s to $search_to s)"
+is_at_least "$music_start" "$search_from" && is_below "$music_start" "$search_to" \
+    || fail "the game music does not start when the game starts (at $music_start s; looked for from $search_from s to $search_to s)"
 
 # The engine, held on for two seconds while the ship circles.
 key_down Up
