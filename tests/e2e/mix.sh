@@ -51,27 +51,11 @@ start_time=$(audio_at)
 hold_button 1 wait_for_change game "$run_dir/expected-title.png" 0.5
 pointer_to 1000 700
 
-# The music's first seconds, heard before the flight, show where it starts. The capture, not
-# the clock, must hold them: on a busy machine it falls behind, and a search over a capture
-# that stops short cannot find the music's start.
-wait_for_audio "$(plus "$start_time" "$(plus 3.5 "$(scaled 2)")")"
+# The music's first seconds, heard before the flight, show where it starts.
 expect_alive "while the music plays"
 search_from=$(plus "$start_time" -0.2)
 search_to=$(plus "$start_time" "$(scaled 5)")
-out=$("$E2E_PROBE" find "$capture" "$music" 0 3 "$search_from" "$search_to")
-first_ncc=$(probe_value ncc "$out")
-music_start=$(probe_value at "$out")
-log "music starts at $music_start s (correlation $first_ncc, gain $(probe_value gain "$out"))"
-# Enemy fire, which stands out over the music, may sound at once and lower the correlation;
-# and the music repeats its beat, so a blurred stretch may line up better a beat away, at a
-# lower gain. The next seconds, heard before the flight, are matched on their own near where
-# they should be, which gives a second start.
-wait_for_audio "$(plus "$music_start" 6)"
-again=$("$E2E_PROBE" find "$capture" "$music" 2 3 "$(plus "$music_start" 1.5)" "$(plus "$music_start" 2.5)")
-log "the music 2 s on: at $(probe_value at "$again") s (correlation $(probe_value ncc "$again"), gain $(probe_value gain "$again"))"
-# Stretches without this music correlate below 0.1: a match of 0.25 is the music.
-is_at_least "$first_ncc" 0.25 || is_at_least "$(probe_value ncc "$again")" 0.25 \
-    || fail "the game music does not start when the game starts (correlations $first_ncc and $(probe_value ncc "$again"))"
+find_music_start "$music" "$search_from" "$search_to"
 
 # clearest_piece START: matches quarter seconds of the music's first five, one every half
 # second, each within 30 ms of where it lies if the music started at START. Sets piece_ncc and
@@ -98,7 +82,8 @@ clearest_piece() {
 clearest_piece "$music_start"
 music_gain=$piece_gain
 gain_ncc=$piece_ncc
-other_start=$(minus "$(probe_value at "$again")" 2)
+other_start=$first_start
+[ "$music_start" != "$first_start" ] || other_start=$later_start
 start_shift=$(minus "$other_start" "$music_start")
 if is_below 0.01 "$start_shift" || is_below "$start_shift" -0.01; then
     clearest_piece "$other_start"

@@ -177,17 +177,8 @@ shot=$QUILLMERE_ASSETS/sounds/shoot_sound.wav
 # The music starts from its beginning with the game; let it play on for a
 # while before the shooting, to be followed in the capture.
 music=$QUILLMERE_ASSETS/music/get_fire.ogg
-while is_below "$(minus "$(audio_at)" "$start_time")" "$(plus 3.5 "$(scaled 2)")"; do
-    expect_alive "before the shooting"
-    sleep 0.2
-done
-out=$("$E2E_PROBE" find "$run_dir/audio.wav" "$music" 0 3 "$(plus "$start_time" -0.2)" "$(plus "$start_time" "$(scaled 2)")")
-music_start=$(probe_value at "$out")
-log "game music starts at $music_start s (correlation $(probe_value ncc "$out"), gain $(probe_value gain "$out"))"
-# Enemies near the ship may fire at once, and their shots stand out over the music, which
-# lowers the correlation of the right match to about 0.3; stretches without this music
-# correlate below 0.1.
-is_at_least "$(probe_value ncc "$out")" 0.25 || fail "the game music does not start when the game starts"
+expect_alive "before the shooting"
+find_music_start "$music" "$(plus "$start_time" -0.2)" "$(plus "$start_time" "$(scaled 2)")"
 while is_below "$(minus "$(audio_at)" "$music_start")" 6.6; do
     expect_alive "before the shooting"
     sleep 0.2
