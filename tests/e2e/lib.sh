@@ -462,21 +462,23 @@ wait_for_audio() {
 # correlate below 0.1, so a match of 0.25 in either is the music. Sets first_start and
 # later_start (the starts the two give), and music_start (the clearer's).
 find_music_start() {
-    local music=$1 first later
+    local music=$1 first later first_ncc later_ncc
     # The capture, not the clock, must hold what is matched: on a busy machine it falls behind,
     # and a search over a capture that stops short cannot find the music's start.
     wait_for_audio "$(plus "$3" 3)"
     first=$("$E2E_PROBE" find "$run_dir/audio.wav" "$music" 0 3 "$2" "$3")
     first_start=$(probe_value at "$first")
-    log "game music starts at $first_start s (correlation $(probe_value ncc "$first"), gain $(probe_value gain "$first"))"
+    first_ncc=$(probe_value ncc "$first")
+    log "game music starts at $first_start s (correlation $first_ncc, gain $(probe_value gain "$first"))"
     wait_for_audio "$(plus "$first_start" 5.5)"
     later=$("$E2E_PROBE" find "$run_dir/audio.wav" "$music" 2 3 "$(plus "$first_start" 1.5)" "$(plus "$first_start" 2.5)")
     later_start=$(minus "$(probe_value at "$later")" 2)
-    log "the music 2 s on: at $(probe_value at "$later") s (correlation $(probe_value ncc "$later"), gain $(probe_value gain "$later"))"
+    later_ncc=$(probe_value ncc "$later")
+    log "the music 2 s on: at $(probe_value at "$later") s (correlation $later_ncc, gain $(probe_value gain "$later"))"
     music_start=$first_start
-    is_at_least "$(probe_value ncc "$first")" "$(probe_value ncc "$later")" || music_start=$later_start
-    is_at_least "$(probe_value ncc "$first")" 0.25 || is_at_least "$(probe_value ncc "$later")" 0.25 ||
-        fail "the game music does not start when the game starts (correlations $(probe_value ncc "$first") and $(probe_value ncc "$later"))"
+    is_at_least "$first_ncc" "$later_ncc" || music_start=$later_start
+    is_at_least "$first_ncc" 0.25 || is_at_least "$later_ncc" 0.25 ||
+        fail "the game music does not start when the game starts (correlations $first_ncc and $later_ncc)"
 }
 
 # wait_exit: waits for the game to end by itself after a quit request; fails on a hang.

@@ -79,16 +79,15 @@ clearest_piece() {
 # blocks displaced by a few milliseconds, lowers the gain it finds as well as its
 # correlation. A quarter second clear of both matches the music far more closely: the start
 # whose pieces match more clearly is the music's, and its clearest piece gives the gain.
-clearest_piece "$music_start"
+clearest_piece "$first_start"
+music_start=$first_start
 music_gain=$piece_gain
 gain_ncc=$piece_ncc
-other_start=$first_start
-[ "$music_start" != "$first_start" ] || other_start=$later_start
-start_shift=$(minus "$other_start" "$music_start")
+start_shift=$(minus "$later_start" "$first_start")
 if is_below 0.01 "$start_shift" || is_below "$start_shift" -0.01; then
-    clearest_piece "$other_start"
+    clearest_piece "$later_start"
     if is_below "$gain_ncc" "$piece_ncc"; then
-        music_start=$other_start
+        music_start=$later_start
         music_gain=$piece_gain
     fi
 fi
