@@ -12,12 +12,13 @@ packages=(
 # take screenshots.
 headless_packages=(xvfb xauth xdotool imagemagick)
 # What the tests and benchmarks need beyond that: GoogleTest, Google Benchmark, the X tools that
-# the end-to-end runs drive and measure the game with, zlib (the end-to-end runs write a huge
-# picture with it), the second compiler, lld (links the test executables several times quicker
-# than the default linker) and Doxygen for the engine's API reference.
+# the end-to-end runs drive and measure the game with, the DAMAGE library (by which they count
+# the frames the game draws), zlib (the end-to-end runs write a huge picture with it), the second
+# compiler, lld (links the test executables several times quicker than the default linker) and
+# Doxygen for the engine's API reference.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    "${headless_packages[@]}" x11-utils zlib1g-dev clang lld doxygen
+    "${headless_packages[@]}" x11-utils libxdamage-dev zlib1g-dev clang lld doxygen
 )
 # What making and checking the Debian package needs.
 package_packages=(dpkg-dev lintian desktop-file-utils appstream)

@@ -153,7 +153,7 @@ xdotool keydown Up keydown Right sleep 0.3 keyup Right \
     keydown space sleep 0.08 keyup space
 if [ "$worlds" = 2 ]; then
     # The shots fly: two frames drawn after the keys show them handled.
-    wait_for_frames played 2
+    wait_for_frames 2
 else
     screenshot played >/dev/null
 fi

@@ -353,17 +353,14 @@ wait_for_change() {
     log "$name: the window changed in (${area[*]}) (similarity to ${reference##*/} $value)"
 }
 
-# wait_for_frames NAME COUNT: in a game whose picture moves, waits for COUNT
-# pictures, each unlike the one before (NAME-1.png ... NAME-COUNT.png). Each was
-# drawn by a later frame than the one before; the frame that drew the second
-# began its work after the call, so by then all input sent before the call has
-# been handled, and a third shows that the game went on after handling it.
+# wait_for_frames COUNT: waits until the game window has drawn COUNT frames after the call,
+# counted by the X server as the game puts them, whether or not the picture changed. The frame
+# that drew the second began its work after the call, so by then all input sent before the call
+# has been handled, and a third shows that the game went on after handling it.
 wait_for_frames() {
-    local name=$1 count=$2 i
-    screenshot "$name-0" >/dev/null
-    for i in $(seq "$count"); do
-        wait_for_change "$name-$i" "$run_dir/$name-$((i - 1)).png" 1
-    done
+    expect_alive "while waiting for $1 frames"
+    "$E2E_PROBE" frames "$window" "$1" "$(scaled 8)" >/dev/null ||
+        fail "the game window did not draw $1 frames within $(scaled 8) s"
 }
 
 # Pointer and keys, with the pauses of a person's hand.

@@ -111,7 +111,7 @@ done
 # The shots fly: two frames drawn after the presses show them handled, and so their
 # sounds started. The capture, which never runs ahead of the clock, then has to
 # reach a little past this moment to hold the start of the last.
-wait_for_frames shots-fired 2
+wait_for_frames 2
 
 # Rapid fire while the ship turns: a pair of shots for each of a dozen quick presses, on
 # top of the music and the enemies' fire; the loudest the game gets.
@@ -122,7 +122,7 @@ for i in $(seq 12); do
     sleep 0.04
 done
 key_up Left
-wait_for_frames rapid-fire 2
+wait_for_frames 2
 wait_for_audio "$(plus "$(audio_at)" 0.3)"
 alt_f4
 wait_exit

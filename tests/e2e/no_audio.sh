@@ -36,7 +36,7 @@ for i in 1 2 3 4 5; do
     sleep 0.25
 done
 # The shots fly: two frames drawn after the keys show them handled.
-wait_for_frames played 2
+wait_for_frames 2
 expect_alive "while playing without sound"
 
 ticks=$(($(cpu_ticks) - ticks_before))

@@ -153,6 +153,9 @@ is_below "$(similarity "$scene" "$run_dir/expected-minimap.png" "${map[@]}")" 0.
     fail "the two minimap pictures and the scene look alike; the minimap cannot be checked"
 # Each press of M is held until the map it brings shows: a frame sees every press,
 # however few frames the machine draws, and only a press, not a held key, switches.
+# The game sees a frame's net change of a key only, so a release and the next press that
+# reach it between two frames are no press at all: after each release, frames are drawn
+# before M goes down again.
 minimap_cases=(
     # name           expected                          area
     "minimap-1       $run_dir/expected-minimap.png     ${map[*]}"
@@ -167,6 +170,7 @@ for case in "${minimap_cases[@]}"; do
     key_down m
     wait_for_screen "$name" "$expected" "$x" "$y" "$w" "$h" 0.9
     key_up m
+    wait_for_frames 2
 done
 
 # Space fires, and the shot is heard right after each press. Enemies in range

@@ -43,7 +43,7 @@ alt-f4)
         pointer_to 50 50
         wait_for_screen after-keys "$run_dir/expected-title.png" 0 0 800 600 0.97
     else
-        wait_for_frames after-keys 3
+        wait_for_frames 3
     fi
     expect_alive "on F4 or Alt pressed alone"
     alt_f4

@@ -1,14 +1,17 @@
 // e2e_probe: the measuring end of the end-to-end tests. The shell scripts
-// drive the game; this tool looks at what it showed and played, writes
-// damaged asset files, and closes the window as a window manager would.
+// drive the game; this tool looks at what it showed and played, counts the
+// frames it draws, writes damaged asset files, and closes the window as a
+// window manager would.
 // Results are printed as key=value lines for the scripts to read.
 
+#include "FrameWatch.hpp"
 #include "Picture.hpp"
 #include "PngWriter.hpp"
 #include "Sound.hpp"
 #include "WindowCloser.hpp"
 #include "WindowShot.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -26,6 +29,7 @@ const char* const usage = R"(usage: e2e_probe COMMAND ARGS...
   compose OUT BASE [[?]PICTURE X Y SCALE]...    BASE: picture or WxH:r,g,b,a; ? marks a layer as unknown
   compare SHOT EXPECTED X Y W H TOLERANCE       similarity= mean= compared=
   shot WINDOW_ID OUT [EXPECTED X Y W H TOLERANCE]   width= height= [similarity= mean= compared=]
+  frames WINDOW_ID COUNT SECONDS                seconds= (COUNT frames drawn after the call)
   shift FIRST LATER X Y W H MAX                 dy= best= unshifted=
   steady-bright FIRST LATER X Y W H             count= left= top= width= height=
   garbage OUT BYTES SEED                        writes pseudo-random bytes
@@ -107,6 +111,12 @@ int run(const std::string& command, const Args& args) {
         if (args.count() == 8) {
             printSimilarity(shot.compare(Picture(args.text(2)), rectAt(args, 3), args.integer(7)));
         }
+    } else if (command == "frames") {
+        args.expect(3, command);
+        const auto waited =
+            FrameWatch::waitFor(std::stoul(args.text(0), nullptr, 0), args.integer(1),
+                                std::chrono::duration<double>(args.real(2)));
+        std::cout << "seconds=" << waited.count() << "\n";
     } else if (command == "shift") {
         args.expect(7, command);
         const Shift result =
