@@ -436,12 +436,19 @@ audio_at() {
     awk -v t="${1:-$EPOCHREALTIME}" -v e="$audio_epoch" 'BEGIN { printf "%.4f\n", t - e }'
 }
 
-# audio_covers SECONDS: the capture holds audio up to SECONDS.
-audio_covers() {
-    awk -v b="$(stat -c %s "$run_dir/audio.wav")" -v t="$1" \
+# captured_seconds: how many seconds of audio the capture holds now (after
+# calibrate_audio_clock). On a busy machine the mixer falls behind the clock and then
+# mixes its backlog with what plays by then: a sound started now lands where the mixer has
+# got to, which may be before audio_at's now, but never before what the capture holds
+# already.
+captured_seconds() {
+    awk -v b="$(stat -c %s "$run_dir/audio.wav")" \
         -v o="$(probe_value data_offset "$wav_layout")" -v r="$(probe_value rate "$wav_layout")" \
-        -v f="$(probe_value frame_bytes "$wav_layout")" 'BEGIN { exit !((b - o) / (r * f) >= t) }'
+        -v f="$(probe_value frame_bytes "$wav_layout")" 'BEGIN { printf "%.4f\n", (b - o) / (r * f) }'
 }
+
+# audio_covers SECONDS: the capture holds audio up to SECONDS.
+audio_covers() { is_at_least "$(captured_seconds)" "$1"; }
 
 # wait_for_audio SECONDS: waits until the capture, which grows in real time, holds
 # audio up to SECONDS (after calibrate_audio_clock).

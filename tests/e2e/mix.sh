@@ -48,12 +48,15 @@ while is_below "$(audio_at)" "$(plus "$title_heard" 0.5)"; do
     sleep 0.2
 done
 start_time=$(audio_at)
+# What the capture holds already is the title screen's alone; the game's music, mixed by a
+# mixer that fell behind, may land earlier than start_time, but not before its end.
+title_end=$(captured_seconds)
 hold_button 1 wait_for_change game "$run_dir/expected-title.png" 0.5
 pointer_to 1000 700
 
 # The music's first seconds, heard before the flight, show where it starts.
 expect_alive "while the music plays"
-search_from=$(plus "$start_time" -0.2)
+search_from=$(plus "$title_end" -0.2)
 search_to=$(plus "$start_time" "$(scaled 5)")
 find_music_start "$music" "$search_from" "$search_to"
 
@@ -141,9 +144,9 @@ music_difference=$(minus "$game_level" "$title_level")
 log "title music heard at $title_start s (correlation $(probe_value ncc "$out")), gain $title_gain: $title_level dBFS over its loop; game music gain $music_gain: $game_level dBFS over its loop; difference $music_difference dB"
 # The title screen plays nothing else: what the capture holds there is the title music at
 # that gain, and the same measure of the game's first seconds is the music alone.
-title_heard_out=$(capture_levels "$title_start" "$start_time")
+title_heard_out=$(capture_levels "$title_start" "$title_end")
 title_heard_level=$(probe_value rms_db "$title_heard_out")
-title_expected=$(plus "$(level "$title" 0 "$(minus "$start_time" "$title_start")")" "$(decibels "$title_gain")")
+title_expected=$(plus "$(level "$title" 0 "$(minus "$title_end" "$title_start")")" "$(decibels "$title_gain")")
 game_opening=$(plus "$(level "$music" 0 3)" "$music_db")
 log "heard on the title screen: $title_heard_level dBFS ($title_expected expected from the gain); the game's first 3 s of music: $game_opening dBFS"
 

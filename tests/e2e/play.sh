@@ -81,6 +81,9 @@ pointer_to "$middle_x" "$middle_y"
 wait_for_screen before-start "$run_dir/expected-title-highlighted.png" 0 0 800 600 0.97
 calibrate_audio_clock
 start_time=$(audio_at)
+# The capture so far is the title screen's; a mixer that fell behind the clock may place the
+# game's first sounds before start_time, never before this.
+title_end=$(captured_seconds)
 hold_button 1 wait_for_change game-start "$run_dir/expected-title.png" 0.5
 log "game started at $start_time s of the captured audio"
 pointer_to 1000 700
@@ -148,8 +151,12 @@ scene=$(screenshot minimap-none)
     "$graphics/minimap2.png" $((800 - 2 * map2_w)) $((600 - 2 * map2_h)) 2
 map=($((800 - 2 * map_w)) $((600 - 2 * map_h)) $((2 * map_w)) $((2 * map_h)))
 map2=($((800 - 2 * map2_w)) $((600 - 2 * map2_h)) $((2 * map2_w)) $((2 * map2_h)))
-is_below "$(similarity "$scene" "$run_dir/expected-minimap.png" "${map[@]}")" 0.7 &&
-    is_below "$(similarity "$run_dir/expected-minimap2.png" "$run_dir/expected-minimap.png" "${map[@]}")" 0.7 ||
+# Each state below is matched at 0.9, so the three must stay well below that against each
+# other. The first map is dark, and where the flight stopped decides the sky under it: over
+# the darkest patch of the star map, or the plain background beyond it, up to about three in
+# four of its pixels pass for the bare sky.
+is_below "$(similarity "$scene" "$run_dir/expected-minimap.png" "${map[@]}")" 0.8 &&
+    is_below "$(similarity "$run_dir/expected-minimap2.png" "$run_dir/expected-minimap.png" "${map[@]}")" 0.8 ||
     fail "the two minimap pictures and the scene look alike; the minimap cannot be checked"
 # Each press of M is held until the map it brings shows: a frame sees every press,
 # however few frames the machine draws, and only a press, not a held key, switches.
@@ -182,7 +189,7 @@ shot=$QUILLMERE_ASSETS/sounds/shoot_sound.wav
 # while before the shooting, to be followed in the capture.
 music=$QUILLMERE_ASSETS/music/get_fire.ogg
 expect_alive "before the shooting"
-find_music_start "$music" "$(plus "$start_time" -0.2)" "$(plus "$start_time" "$(scaled 2)")"
+find_music_start "$music" "$(plus "$title_end" -0.2)" "$(plus "$start_time" "$(scaled 2)")"
 while is_below "$(minus "$(audio_at)" "$music_start")" 6.6; do
     expect_alive "before the shooting"
     sleep 0.2
@@ -252,7 +259,7 @@ is_at_least "$quietest" -40 || fail "the game is silent at $(probe_value min_at 
 # The music, found starting with the game, did not play before it, and goes
 # on: each three seconds of the capture up to the shooting are where the music
 # should be by then (the shots, as loud as the music, would blur the match).
-out=$("$E2E_PROBE" find "$capture" "$music" 0 3 0 "$(plus "$start_time" -3.2)")
+out=$("$E2E_PROBE" find "$capture" "$music" 0 3 0 "$(plus "$title_end" -3.2)")
 is_below "$(probe_value ncc "$out")" 0.7 || fail "the game music played on the title screen, at $(probe_value at "$out") s"
 music_seconds=$(probe_value seconds "$("$E2E_PROBE" duration "$music")")
 offset=3
