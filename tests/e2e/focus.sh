@@ -62,13 +62,17 @@ wait_until 5 "the release of Right reaching the other window" released_in_other
 after_release=$run_dir/let-go-b.png
 
 focus_window
+# Held for twenty frames, however long the machine takes to draw them, Right turns the ship
+# by some seventy degrees, spin included. Held until a screenshot showed the turn, it could
+# spin the ship round to where it was on a machine slow to take one.
 key_down Right
-wait_for_change turning-again "$after_release" 0.95 "${ship[@]}"
+wait_for_frames 20
 key_up Right
 steady turned-again 30
-is_below "$(similarity "$run_dir/turned-again-b.png" "$after_release" "${ship[@]}")" 0.95 ||
-    fail "Right did not turn the ship after the focus came back"
-log "back in the game, Right turned the ship"
+turned=$(similarity "$run_dir/turned-again-b.png" "$after_release" "${ship[@]}")
+is_below "$turned" 0.95 ||
+    fail "Right did not turn the ship after the focus came back (similarity $turned to the ship before)"
+log "back in the game, Right turned the ship (similarity $turned to the ship before)"
 
 kill "$xev_pid" 2>/dev/null || true
 alt_f4
