@@ -197,9 +197,13 @@ done
 calibrate_audio_clock
 press_times=()
 press_spans=()
+# Each press is held until two frames have been drawn after it: the game has handled it by
+# the second, and played its shot then. The time from the press to that frame, however long
+# a busy machine takes to deliver the key and draw, bounds when the shot can start.
 for pause in 0.37 0.61 0.45 0.73 0.41 0.67 0.29 0; do
     before=$EPOCHREALTIME
     xdotool keydown space
+    wait_for_frames 2
     after=$EPOCHREALTIME
     press_times+=("$(audio_at "$before")")
     press_spans+=("$(awk -v a="$after" -v b="$before" 'BEGIN { print a - b }')")
@@ -215,9 +219,9 @@ out=$("$E2E_PROBE" onsets "$run_dir/audio.wav" "$shot" 0.2 "$(plus "${press_time
     "$shots_until" 0.3) || fail "cannot search the captured audio"
 onsets=$(probe_value onsets "$out")
 log "Space pressed at ${press_times[*]} s; shots heard at $onsets s"
-# Each delay counts from the moment xdotool was started; it may have taken
-# a moment to deliver the key, which the check allows for. The driver mixes
-# a period at a time, so a sound may land up to a period before its moment.
+# Each delay counts from the moment xdotool was started; delivering the key and
+# drawing the frames that handled it took a moment, which the check allows for. The
+# driver mixes a period at a time, so a sound may land up to a period before its moment.
 delays=$(awk -v presses="${press_times[*]}" -v onsets="$onsets" 'BEGIN {
     n = split(presses, p, " "); m = split(onsets, o, " ")
     for (i = 1; i <= n; i++) {
@@ -226,10 +230,10 @@ delays=$(awk -v presses="${press_times[*]}" -v onsets="$onsets" 'BEGIN {
         printf "%s ", d
     } }')
 log "delay from each press to the next shot: $delays"
-log "delivering each key took ${press_spans[*]} s"
+log "delivering each key and drawing two frames took ${press_spans[*]} s"
 read -r -a delay_list <<<"$delays"
-# The game's own delay lies between each delay less the time the key took to
-# be delivered and the delay itself; for every press alike, give or take a frame.
+# The game's own delay lies between each delay less the time the key and its frames
+# took and the delay itself; for every press alike, give or take a frame.
 earliest=10
 latest=-10
 for i in "${!delay_list[@]}"; do
