@@ -55,8 +55,7 @@ new_game() {
     pointer_to 50 50
     wait_for_screen "title-$games" "$run_dir/expected-title.png" 0 0 800 600 0.97
     pointer_to $((button_x + button_w / 2)) $((button_y + button_h / 2))
-    click 1
-    wait_for_change "game-$games" "$run_dir/expected-title.png" 0.5
+    hold_button 1 wait_for_change "game-$games" "$run_dir/expected-title.png" 0.5
     pointer_to 50 50
     game_started_us=$(now_us)
     start_rss=
