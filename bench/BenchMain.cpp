@@ -199,6 +199,12 @@ void printFigures(const MedianCollector& medians) {
     printFigure("engine_100k_ms", engine100k);
     printFigure("engine_vs_floor_100k",
                 engine100k && floor100k ? std::optional(*engine100k / *floor100k) : std::nullopt);
+    // The same share against the plain loop over objects that take as much memory as bullets.
+    const auto heavyFloor100k = frameMs(medians, "BM_FloorAtBulletSize/objects:100000");
+    printFigure("floor_at_bullet_size_100k_ms", heavyFloor100k);
+    printFigure("engine_vs_floor_at_bullet_size_100k",
+                engine100k && heavyFloor100k ? std::optional(*engine100k / *heavyFloor100k)
+                                             : std::nullopt);
     // Drawing a world of 100,000 entities of which 1,000 are in view, against drawing those 1,000
     // alone: what the unseen ones cost.
     const auto drawPart = [&medians](const char* key) -> std::optional<double> {
