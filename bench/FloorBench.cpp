@@ -48,7 +48,8 @@ public:
     using Drifting::Drifting;
 
 private:
-    std::array<std::byte, sizeof(Bullet) - sizeof(Drifting)> rest_{};
+    // Room only, never read.
+    [[maybe_unused]] std::array<std::byte, sizeof(Bullet) - sizeof(Drifting)> rest_{};
 };
 
 // As large as the `Image` each bullet allocates right after itself.
