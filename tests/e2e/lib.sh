@@ -408,17 +408,15 @@ alt_f4() {
 # capture began, and the tightest of many bounds is taken as that moment.
 audio_epoch=
 sample_audio_clock() {
-    local bytes after
+    local seconds after
     [ -s "$run_dir/audio.wav" ] || return 0
     if [ -z "$wav_layout" ]; then
         wav_layout=$("$E2E_PROBE" wav-layout "$run_dir/audio.wav") || fail "audio.wav has no readable header"
     fi
-    bytes=$(stat -c %s "$run_dir/audio.wav")
+    seconds=$(captured_seconds)
     after=$EPOCHREALTIME
-    audio_epoch=$(awk -v b="$bytes" -v t="$after" -v e="$audio_epoch" \
-        -v o="$(probe_value data_offset "$wav_layout")" -v r="$(probe_value rate "$wav_layout")" \
-        -v f="$(probe_value frame_bytes "$wav_layout")" \
-        'BEGIN { start = t - (b - o) / (r * f); printf "%.6f\n", (e == "" || start < e) ? start : e }')
+    audio_epoch=$(awk -v s="$seconds" -v t="$after" -v e="$audio_epoch" \
+        'BEGIN { start = t - s; printf "%.6f\n", (e == "" || start < e) ? start : e }')
 }
 
 # calibrate_audio_clock: many looks at the capture, a little apart.
@@ -436,15 +434,22 @@ audio_at() {
     awk -v t="${1:-$EPOCHREALTIME}" -v e="$audio_epoch" 'BEGIN { printf "%.4f\n", t - e }'
 }
 
-# captured_seconds: how many seconds of audio the capture holds now (after
-# calibrate_audio_clock). On a busy machine the mixer falls behind the clock and then
-# mixes its backlog with what plays by then: a sound started now lands where the mixer has
-# got to, which may be before audio_at's now, but never before what the capture holds
-# already.
+# captured_seconds: how many seconds of audio the capture holds now (once its layout is
+# read, by sample_audio_clock).
 captured_seconds() {
     awk -v b="$(stat -c %s "$run_dir/audio.wav")" \
         -v o="$(probe_value data_offset "$wav_layout")" -v r="$(probe_value rate "$wav_layout")" \
-        -v f="$(probe_value frame_bytes "$wav_layout")" 'BEGIN { printf "%.4f\n", (b - o) / (r * f) }'
+        -v f="$(probe_value frame_bytes "$wav_layout")" 'BEGIN { printf "%.6f\n", (b - o) / (r * f) }'
+}
+
+# mark_game_start: just before the press on Play (after calibrate_audio_clock), sets
+# start_time, the clock's moment in the capture, and title_end, what the capture holds
+# already, the title screen's alone. On a busy machine the mixer falls behind the clock and
+# then mixes its backlog with what plays by then: the game's first sounds land where the
+# mixer has got to, which may be before start_time, but never before title_end.
+mark_game_start() {
+    start_time=$(audio_at)
+    title_end=$(captured_seconds)
 }
 
 # audio_covers SECONDS: the capture holds audio up to SECONDS.

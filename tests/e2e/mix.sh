@@ -47,10 +47,7 @@ while is_below "$(audio_at)" "$(plus "$title_heard" 0.5)"; do
     expect_alive "on the title screen"
     sleep 0.2
 done
-start_time=$(audio_at)
-# What the capture holds already is the title screen's alone; the game's music, mixed by a
-# mixer that fell behind, may land earlier than start_time, but not before its end.
-title_end=$(captured_seconds)
+mark_game_start
 hold_button 1 wait_for_change game "$run_dir/expected-title.png" 0.5
 pointer_to 1000 700
 

@@ -80,10 +80,7 @@ wait_for_screen still-title "$run_dir/expected-title.png" 0 0 800 600 0.97
 pointer_to "$middle_x" "$middle_y"
 wait_for_screen before-start "$run_dir/expected-title-highlighted.png" 0 0 800 600 0.97
 calibrate_audio_clock
-start_time=$(audio_at)
-# The capture so far is the title screen's; a mixer that fell behind the clock may place the
-# game's first sounds before start_time, never before this.
-title_end=$(captured_seconds)
+mark_game_start
 hold_button 1 wait_for_change game-start "$run_dir/expected-title.png" 0.5
 log "game started at $start_time s of the captured audio"
 pointer_to 1000 700
