@@ -463,31 +463,57 @@ wait_for_audio() {
     wait_until "$(plus "$ahead" 10)" "the capture reaching $1 s" audio_covers "$1"
 }
 
-# find_music_start MUSIC FROM TO: finds where MUSIC starts in the capture, between FROM and TO
-# seconds, and fails if it is not heard there. Enemy fire, which stands out over the music, may
-# sound at once and lower the correlation of the right match, and the music repeats its beat,
-# so a blurred stretch may line up better a beat away. The music's first three seconds are
-# matched, then its seconds 2 to 5 near where they follow; stretches without this music
-# correlate below 0.1, so a match of 0.25 in either is the music. Sets first_start and
-# later_start (the starts the two give), and music_start (the clearer's).
+# Where a piece of music starts in the capture is told by its opening: quarter seconds of its
+# first seconds, one every eighth of a second, each looked for on its own over the whole window,
+# so that a shot over part of the opening hides only the stretches it covers. The wave driver's
+# capture holds exactly what the game mixed, so a stretch heard alone correlates 1; one that
+# correlates music_clear_ncc or more is the music at its own place, since no stretch of either
+# opening matches better than music_recurrence_limit anywhere else in its loop (the
+# music-openings test shows it for the assets of the build).
+music_opening_seconds=3.5
+music_piece_seconds=0.25
+music_clear_ncc=0.99
+music_recurrence_limit=0.9
+# Levels are measured over the quarter seconds that the capture holds exactly.
+music_exact_ncc=0.999
+
+# find_music_start VARIABLE MUSIC FROM TO: sets VARIABLE to where MUSIC starts in the capture,
+# between FROM and TO seconds, and fails if its opening is heard clearly nowhere there.
 find_music_start() {
-    local music=$1 first later first_ncc later_ncc
+    local variable=$1 music=$2 out at
+    shift 2
     # The capture, not the clock, must hold what is matched: on a busy machine it falls behind,
     # and a search over a capture that stops short cannot find the music's start.
-    wait_for_audio "$(plus "$3" 3)"
-    first=$("$E2E_PROBE" find "$run_dir/audio.wav" "$music" 0 3 "$2" "$3")
-    first_start=$(probe_value at "$first")
-    first_ncc=$(probe_value ncc "$first")
-    log "game music starts at $first_start s (correlation $first_ncc, gain $(probe_value gain "$first"))"
-    wait_for_audio "$(plus "$first_start" 5.5)"
-    later=$("$E2E_PROBE" find "$run_dir/audio.wav" "$music" 2 3 "$(plus "$first_start" 1.5)" "$(plus "$first_start" 2.5)")
-    later_start=$(minus "$(probe_value at "$later")" 2)
-    later_ncc=$(probe_value ncc "$later")
-    log "the music 2 s on: at $(probe_value at "$later") s (correlation $later_ncc, gain $(probe_value gain "$later"))"
-    music_start=$first_start
-    is_at_least "$first_ncc" "$later_ncc" || music_start=$later_start
-    is_at_least "$first_ncc" 0.25 || is_at_least "$later_ncc" 0.25 ||
-        fail "the game music does not start when the game starts (correlations $first_ncc and $later_ncc)"
+    wait_for_audio "$(plus "$2" "$music_opening_seconds")"
+    out=$("$E2E_PROBE" start "$run_dir/audio.wav" "$music" "$music_opening_seconds" \
+        "$music_piece_seconds" "$1" "$2" "$music_clear_ncc") || fail "cannot search the captured audio"
+    at=$(probe_value at "$out")
+    local clear spread
+    clear=$(probe_value clear "$out")
+    spread=$(probe_value spread "$out")
+    [ "$clear" -gt 0 ] || fail "$(basename "$music") does not start between $1 s and $2 s: no quarter second of its opening correlates $music_clear_ncc there"
+    log "$(basename "$music") starts at $at s ($clear of $(probe_value pieces "$out") quarter seconds of its opening clear, $spread s apart)"
+    # Every clear stretch is the music at its own place: they agree to a sample.
+    is_below "$spread" 0.001 || fail "the clear quarter seconds of $(basename "$music")'s opening disagree by $spread s on where it starts"
+    printf -v "$variable" '%s' "$at"
+}
+
+# measure_music_gain VARIABLE MUSIC START UNTIL: sets VARIABLE to the gain at which the capture
+# holds MUSIC, looping from START, over the quarter seconds up to UNTIL that it holds exactly
+# (nothing else sounding over them). The game plays each piece at one gain throughout, so they
+# agree.
+measure_music_gain() {
+    local variable=$1 out exact gain
+    shift
+    out=$("$E2E_PROBE" exact-pieces "$run_dir/audio.wav" "$1" "$2" "$3" "$music_piece_seconds" \
+        0.03 "$music_exact_ncc") || fail "cannot measure the captured audio"
+    gain=$(probe_value gain "$out")
+    exact=$(probe_value exact "$out")
+    log "$(basename "$1") from $2 s to $3 s: $exact of $(probe_value pieces "$out") quarter seconds heard exactly (correlation $music_exact_ncc or more), gain $gain (from $(probe_value lowest_gain "$out") to $(probe_value highest_gain "$out"))"
+    [ "$exact" -ge 4 ] || fail "only $exact quarter seconds of $(basename "$1") are heard exactly: too few to measure its level"
+    is_below "$(minus "$(probe_value highest_gain "$out")" "$(probe_value lowest_gain "$out")")" "$(awk -v g="$gain" 'BEGIN { print g / 100 }')" ||
+        fail "the quarter seconds of $(basename "$1") heard exactly disagree on its gain (from $(probe_value lowest_gain "$out") to $(probe_value highest_gain "$out"))"
+    printf -v "$variable" '%s' "$gain"
 }
 
 # wait_exit: waits for the game to end by itself after a quit request; fails on a hang.

@@ -51,48 +51,11 @@ mark_game_start
 hold_button 1 wait_for_change game "$run_dir/expected-title.png" 0.5
 pointer_to 1000 700
 
-# The music's first seconds, heard before the flight, show where it starts.
+# The music's opening, heard before the flight, shows where it starts.
 expect_alive "while the music plays"
 search_from=$(plus "$title_end" -0.2)
 search_to=$(plus "$start_time" "$(scaled 5)")
-find_music_start "$music" "$search_from" "$search_to"
-
-# clearest_piece START: matches quarter seconds of the music's first five, one every half
-# second, each within 30 ms of where it lies if the music started at START. Sets piece_ncc and
-# piece_gain to the clearest match.
-clearest_piece() {
-    local from place piece
-    piece_ncc=0
-    piece_gain=0
-    for from in 0 0.5 1 1.5 2 2.5 3 3.5 4 4.5; do
-        place=$(plus "$1" "$from")
-        piece=$("$E2E_PROBE" find "$capture" "$music" "$from" 0.25 "$(plus "$place" -0.03)" "$(plus "$place" 0.03)")
-        if is_below "$piece_ncc" "$(probe_value ncc "$piece")"; then
-            piece_ncc=$(probe_value ncc "$piece")
-            piece_gain=$(probe_value gain "$piece")
-        fi
-    done
-    log "from a start at $1 s, the clearest quarter second of the music: correlation $piece_ncc, gain $piece_gain"
-}
-# The game plays its music at one gain throughout, but a match explains only what lines up
-# with it: fire over part of a stretch, or a capture whose music a starved machine broke into
-# blocks displaced by a few milliseconds, lowers the gain it finds as well as its
-# correlation. A quarter second clear of both matches the music far more closely: the start
-# whose pieces match more clearly is the music's, and its clearest piece gives the gain.
-clearest_piece "$first_start"
-music_start=$first_start
-music_gain=$piece_gain
-gain_ncc=$piece_ncc
-start_shift=$(minus "$later_start" "$first_start")
-if is_below 0.01 "$start_shift" || is_below "$start_shift" -0.01; then
-    clearest_piece "$later_start"
-    if is_below "$gain_ncc" "$piece_ncc"; then
-        music_start=$later_start
-        music_gain=$piece_gain
-    fi
-fi
-is_at_least "$music_start" "$search_from" && is_below "$music_start" "$search_to" \
-    || fail "the game music does not start when the game starts (at $music_start s; looked for from $search_from s to $search_to s)"
+find_music_start music_start "$music" "$search_from" "$search_to"
 
 # The engine, held on for two seconds while the ship circles.
 key_down Up
@@ -128,17 +91,15 @@ alt_f4
 wait_exit
 check_log 2
 
-music_db=$(decibels "$music_gain")
-
 # The two pieces of music, each over its whole loop at the gain at which it is heard.
-out=$("$E2E_PROBE" find "$capture" "$title" 0 3 0 3)
-title_start=$(probe_value at "$out")
-title_gain=$(probe_value gain "$out")
-is_at_least "$(probe_value ncc "$out")" 0.9 || fail "the title music is not heard on the title screen (correlation $(probe_value ncc "$out"))"
+measure_music_gain music_gain "$music" "$music_start" 100000
+music_db=$(decibels "$music_gain")
+find_music_start title_start "$title" 0 3
+measure_music_gain title_gain "$title" "$title_start" "$title_end"
 title_level=$(piece_level "$title" "$title_seconds" "$title_gain")
 game_level=$(piece_level "$music" "$music_seconds" "$music_gain")
 music_difference=$(minus "$game_level" "$title_level")
-log "title music heard at $title_start s (correlation $(probe_value ncc "$out")), gain $title_gain: $title_level dBFS over its loop; game music gain $music_gain: $game_level dBFS over its loop; difference $music_difference dB"
+log "title music heard at $title_start s, gain $title_gain: $title_level dBFS over its loop; game music gain $music_gain: $game_level dBFS over its loop; difference $music_difference dB"
 # The title screen plays nothing else: what the capture holds there is the title music at
 # that gain, and the same measure of the game's first seconds is the music alone.
 title_heard_out=$(capture_levels "$title_start" "$title_end")

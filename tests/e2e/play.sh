@@ -186,7 +186,7 @@ shot=$QUILLMERE_ASSETS/sounds/shoot_sound.wav
 # while before the shooting, to be followed in the capture.
 music=$QUILLMERE_ASSETS/music/get_fire.ogg
 expect_alive "before the shooting"
-find_music_start "$music" "$(plus "$title_end" -0.2)" "$(plus "$start_time" "$(scaled 2)")"
+find_music_start music_start "$music" "$(plus "$title_end" -0.2)" "$(plus "$start_time" "$(scaled 2)")"
 while is_below "$(minus "$(audio_at)" "$music_start")" 6.6; do
     expect_alive "before the shooting"
     sleep 0.2

@@ -99,12 +99,15 @@ StereoBuffer titleTheme() {
     return mixed;
 }
 
-// 136 beats a minute in E minor: four-on-the-floor drums, a pumping plucked bass and a
-// sixteenth-note arpeggio; a bright lead takes the tune in the second phrase and a lower,
-// longer line over Am – Em – C – D in the third.
+// 136 beats a minute in E minor: two bars of fanfare over a snare roll, then
+// four-on-the-floor drums, a pumping plucked bass and a sixteenth-note arpeggio; a bright lead
+// takes the tune in the second phrase and a lower, longer line over Am – Em – C – D in the
+// third. The fanfare sounds nowhere else in the loop, so a listener (or a test) can tell where
+// the piece begins: the rest of the first phrase comes back almost unchanged four bars on.
 StereoBuffer battleTheme() {
     constexpr double bpm = 136.0;
     constexpr int bars = 24;
+    constexpr int introBars = 2;
     const std::size_t frames = framesOf(bars, bpm);
 
     // One chord a bar: the root for the bass and three notes for the pad and arpeggio.
@@ -125,6 +128,11 @@ StereoBuffer battleTheme() {
         const double start = static_cast<double>(i) * beatsPerBar;
         for (const int pitch : bar.chord)
             padNotes.push_back({start, beatsPerBar, static_cast<float>(pitch), 0.7f});
+        if (i < introBars) {
+            // Under the fanfare the bass holds its root.
+            bassNotes.push_back({start, beatsPerBar, static_cast<float>(bar.root), 1.0f});
+            continue;
+        }
         // Eighth notes on the root with octave jumps.
         constexpr int octaves[] = {0, 0, 12, 0, 0, 12, 0, 12};
         for (int step = 0; step < 8; ++step)
@@ -140,6 +148,10 @@ StereoBuffer battleTheme() {
     playTrack(bass, Bass(true), bassNotes, bpm);
     playTrack(arps, Pluck(0.3f), arpNotes, bpm);
 
+    playTrack(lead, Lead(true, -0.1f),
+              melody("E5:0.5 G5:0.5 B5:0.5 E6:1.5 D6:0.5 B5:0.5 | C6:1 G5:0.5 E5:0.5 G5:1 C6:1",
+                     0.0, 0.9f),
+              bpm);
     playTrack(
         lead, Lead(true, -0.1f),
         melody(
@@ -152,13 +164,15 @@ StereoBuffer battleTheme() {
             32.0, 0.9f),
         bpm);
 
-    std::vector<Note> kicks = repeatedDrums("x...x...x...x...", 0, 16, 1.0f);
+    std::vector<Note> kicks = repeatedDrums("x...x...x...x...", introBars, 16, 1.0f);
     append(kicks, repeatedDrums("x.......x.o.....", 16, 20, 1.0f));
     append(kicks, repeatedDrums("x...x...x...x...", 20, 24, 1.0f));
     playTrack(kit, Kick(), kicks, bpm);
 
-    std::vector<Note> snares;
-    for (int bar = 0; bar < bars; ++bar) {
+    // The roll under the fanfare swells into the first full bar.
+    std::vector<Note> snares = drums("x...x...x.x.x.x.", 0.0, 0.45f);
+    append(snares, drums("xxxxxxxxxxxxxxxx", beatsPerBar, 0.7f));
+    for (int bar = introBars; bar < bars; ++bar) {
         const bool fill = bar == 7 || bar == 15;
         const char* pattern = bar == 23 ? "....x...xoxoxxxx"
                               : fill    ? "....x.......xoxx"
@@ -166,13 +180,13 @@ StereoBuffer battleTheme() {
         append(snares, drums(pattern, bar * beatsPerBar, 0.9f));
     }
     playTrack(kit, Snare(), snares, bpm);
-    playTrack(kit, HiHat(0.025f, 8000.0f, 0.3f), repeatedDrums("xoxoxoxoxoxoxoxo", 0, 24, 0.6f),
-              bpm);
+    playTrack(kit, HiHat(0.025f, 8000.0f, 0.3f),
+              repeatedDrums("xoxoxoxoxoxoxoxo", introBars, 24, 0.6f), bpm);
     playTrack(kit, HiHat(0.13f, 7000.0f, -0.3f), repeatedDrums("..x...x...x...x.", 8, 16, 0.35f),
               bpm);
     // A long open cymbal marks the start of each phrase.
     std::vector<Note> crashes;
-    for (const int bar : {0, 8, 16})
+    for (const int bar : {introBars, 8, 16})
         crashes.push_back({bar * beatsPerBar, 1.0, 0.0f, 0.6f});
     playTrack(kit, HiHat(0.45f, 5000.0f, 0.0f), crashes, bpm);
 

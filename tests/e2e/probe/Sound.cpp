@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -351,6 +352,109 @@ std::vector<Match> Sound::onsets(const Sound& part, double partSeconds, double f
     }
     std::sort(kept.begin(), kept.end(), [](const Match& a, const Match& b) { return a.at < b.at; });
     return kept;
+}
+
+Match Sound::recurrence(double partFrom, double partSeconds, double separation) const {
+    std::vector<float> twice(samples_);
+    twice.insert(twice.end(), samples_.begin(), samples_.end());
+    const Sound loop(std::move(twice), rate_);
+    const double period = seconds();
+    Match best;
+    for (const Match& match : loop.correlate(*this, partFrom, partSeconds, 0, period)) {
+        const double apart = std::fmod(std::abs(match.at - partFrom), period);
+        if (std::min(apart, period - apart) >= separation && match.ncc > best.ncc) {
+            best = match;
+        }
+    }
+    return best;
+}
+
+std::vector<double> Sound::openingPieces(double openingSeconds, double pieceSeconds) {
+    if (pieceSeconds <= 0 || openingSeconds < pieceSeconds) {
+        throw std::invalid_argument("an opening of " + std::to_string(openingSeconds) +
+                                    " s holds no stretch of " + std::to_string(pieceSeconds) +
+                                    " s");
+    }
+    std::vector<double> offsets;
+    const auto count =
+        std::size_t(std::floor((openingSeconds - pieceSeconds) / (pieceSeconds / 2) + 1e-9)) + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        offsets.push_back(double(i) * pieceSeconds / 2);
+    }
+    return offsets;
+}
+
+double Sound::openingRecurrence(double openingSeconds, double pieceSeconds) const {
+    // Farther than this from its own place a stretch counts as matching elsewhere.
+    constexpr double elsewhere = 0.05;
+    // Each stretch searches the whole loop on its own: they run side by side.
+    std::vector<std::future<double>> recurrences;
+    for (const double offset : openingPieces(openingSeconds, pieceSeconds)) {
+        recurrences.push_back(std::async(std::launch::async, [this, offset, pieceSeconds] {
+            return recurrence(offset, pieceSeconds, elsewhere).ncc;
+        }));
+    }
+    double highest = 0;
+    for (std::future<double>& ncc : recurrences) {
+        highest = std::max(highest, ncc.get());
+    }
+    return highest;
+}
+
+Start Sound::start(const Sound& piece, double openingSeconds, double pieceSeconds, double from,
+                   double to, double threshold) const {
+    Start result;
+    double earliest = 0, latest = 0;
+    for (const double offset : openingPieces(openingSeconds, pieceSeconds)) {
+        ++result.pieces;
+        const Match match = find(piece, offset, pieceSeconds, from + offset, to + offset);
+        if (match.ncc < threshold) {
+            continue;
+        }
+        const double at = match.at - offset;
+        if (result.clear == 0) {
+            result.at = at;
+            result.ncc = match.ncc;
+            earliest = latest = at;
+        }
+        earliest = std::min(earliest, at);
+        latest = std::max(latest, at);
+        ++result.clear;
+    }
+    result.spread = latest - earliest;
+    return result;
+}
+
+ExactPieces Sound::exactPieces(const Sound& piece, double start, double until, double pieceSeconds,
+                               double tolerance, double threshold) const {
+    if (pieceSeconds <= 0 || piece.seconds() < pieceSeconds) {
+        throw std::invalid_argument("pieces of " + std::to_string(pieceSeconds) +
+                                    " s do not fit a sound of " + std::to_string(piece.seconds()) +
+                                    " s");
+    }
+    const std::size_t perLoop = std::size_t(piece.seconds() / pieceSeconds);
+    ExactPieces result;
+    std::vector<double> gains;
+    for (std::size_t k = 0;; ++k) {
+        const double place = start + double(k) * pieceSeconds;
+        if (place + pieceSeconds > until || place + pieceSeconds + tolerance > seconds()) {
+            break;
+        }
+        ++result.pieces;
+        const Match match = find(piece, double(k % perLoop) * pieceSeconds, pieceSeconds,
+                                 place - tolerance, place + tolerance);
+        if (match.ncc >= threshold) {
+            gains.push_back(match.gain);
+        }
+    }
+    result.exact = gains.size();
+    if (!gains.empty()) {
+        std::sort(gains.begin(), gains.end());
+        result.gain = gains[gains.size() / 2];
+        result.lowestGain = gains.front();
+        result.highestGain = gains.back();
+    }
+    return result;
 }
 
 } // namespace e2e

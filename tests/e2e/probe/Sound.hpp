@@ -38,6 +38,27 @@ struct Match {
     double gain = 0; // how loud the found copy is against the part itself
 };
 
+// Where a looping piece starts in a capture, told by the stretches of its opening: each
+// matched on its own, so that a sound over part of the opening hides only the stretches it
+// covers.
+struct Start {
+    double at = 0;          // the start that the earliest clear stretch gives
+    double ncc = 0;         // that stretch's correlation
+    double spread = 0;      // how far apart the starts that the clear stretches give lie
+    std::size_t clear = 0;  // the stretches that matched at least the threshold
+    std::size_t pieces = 0; // the stretches of the opening
+};
+
+// The stretches of a looping piece, one after another from a known start, that the capture
+// holds exactly: nothing else sounding over them and nothing displaced.
+struct ExactPieces {
+    std::size_t exact = 0;  // pieces that matched at least the threshold
+    std::size_t pieces = 0; // pieces the capture holds after the start
+    double gain = 0;        // the median gain of the exact pieces
+    double lowestGain = 0;  // their lowest and highest gains, which agree for one gain throughout
+    double highestGain = 0;
+};
+
 class Sound {
 public:
     // The capture written by the wave driver. Its header sizes are not trusted,
@@ -67,6 +88,30 @@ public:
     // `separation` seconds, in order of time.
     std::vector<Match> onsets(const Sound& part, double partSeconds, double from, double to,
                               double threshold, double separation) const;
+
+    // How far this sound's stretch [partFrom, partFrom + partSeconds) recurs when the sound
+    // plays as a loop: its best match anywhere else in the loop, at least `separation`
+    // seconds from its own place.
+    Match recurrence(double partFrom, double partSeconds, double separation) const;
+
+    // The stretches of this sound's first `openingSeconds`, `pieceSeconds` long every half
+    // stretch, by which start() tells where it begins.
+    static std::vector<double> openingPieces(double openingSeconds, double pieceSeconds);
+
+    // The highest recurrence() of the opening's stretches: how well one could match at a wrong
+    // place. A threshold above it leaves start() no wrong place to land on.
+    double openingRecurrence(double openingSeconds, double pieceSeconds) const;
+
+    // Where `piece` starts within [from, to]: each stretch of its opening looked for over the
+    // whole window; those at least `threshold` correlated are clear.
+    Start start(const Sound& piece, double openingSeconds, double pieceSeconds, double from,
+                double to, double threshold) const;
+
+    // `piece` played as a loop from `start` until `until`, cut into stretches `pieceSeconds`
+    // long, each looked for within `tolerance` seconds of its place; those at least
+    // `threshold` correlated are exact.
+    ExactPieces exactPieces(const Sound& piece, double start, double until, double pieceSeconds,
+                            double tolerance, double threshold) const;
 
 private:
     Sound(std::vector<float> samples, unsigned rate);

@@ -40,6 +40,9 @@ const char* const usage = R"(usage: e2e_probe COMMAND ARGS...
   levels CAPTURE FROM TO                        rms_db= peak_db= clipped= samples= (every channel)
   find CAPTURE ASSET ASSET_FROM ASSET_SECONDS FROM TO [MIN_GAIN]   ncc= at= gain=
   onsets CAPTURE ASSET ASSET_SECONDS FROM TO THRESHOLD   onsets=T... (seconds)
+  opening-recurrence SOUND OPENING PIECE_SECONDS   ncc= (the best match of an opening's stretch elsewhere in the loop)
+  start CAPTURE ASSET OPENING PIECE_SECONDS FROM TO THRESHOLD   at= ncc= spread= clear= pieces=
+  exact-pieces CAPTURE ASSET START UNTIL PIECE_SECONDS TOLERANCE THRESHOLD   exact= pieces= gain= lowest_gain= highest_gain=
   duration SOUND                                seconds=
   level SOUND FROM SECONDS                      db= (root mean square, dB of full scale)
   close WINDOW_ID                               sends WM_DELETE_WINDOW
@@ -185,6 +188,29 @@ int run(const std::string& command, const Args& args) {
             std::cout << onset.at << " ";
         }
         std::cout << "\n";
+    } else if (command == "start") {
+        args.expect(7, command);
+        const Sound capture = Sound::fromCapture(args.text(0));
+        const Sound asset = Sound::fromAsset(args.text(1), capture.rate());
+        const Start found = capture.start(asset, args.real(2), args.real(3), args.real(4),
+                                          args.real(5), args.real(6));
+        std::cout << "at=" << found.at << "\nncc=" << found.ncc << "\nspread=" << found.spread
+                  << "\nclear=" << found.clear << "\npieces=" << found.pieces << "\n";
+    } else if (command == "opening-recurrence") {
+        args.expect(3, command);
+        std::cout
+            << "ncc="
+            << Sound::fromAsset(args.text(0), 44100).openingRecurrence(args.real(1), args.real(2))
+            << "\n";
+    } else if (command == "exact-pieces") {
+        args.expect(7, command);
+        const Sound capture = Sound::fromCapture(args.text(0));
+        const Sound asset = Sound::fromAsset(args.text(1), capture.rate());
+        const ExactPieces found = capture.exactPieces(asset, args.real(2), args.real(3),
+                                                      args.real(4), args.real(5), args.real(6));
+        std::cout << "exact=" << found.exact << "\npieces=" << found.pieces
+                  << "\ngain=" << found.gain << "\nlowest_gain=" << found.lowestGain
+                  << "\nhighest_gain=" << found.highestGain << "\n";
     } else if (command == "duration") {
         args.expect(1, command);
         std::cout << "seconds=" << Sound::fromAsset(args.text(0), 44100).seconds() << "\n";
