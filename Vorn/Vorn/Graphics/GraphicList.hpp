@@ -10,8 +10,8 @@ namespace vorn {
 
 /// The graphics an entity owns, in drawing order: a sequence of owning pointers used as a
 /// std::vector of them is (iterated, indexed, sized, appended to, erased from, moved). It holds
-/// one graphic in itself and more on the heap, and takes sixteen bytes: most entities show one
-/// picture, and a game may hold a hundred thousand of them.
+/// one graphic in itself and more on the heap, and is no larger than a pointer and two counts:
+/// most entities show one picture, and a game may hold a hundred thousand of them.
 class GraphicList {
 public:
     /// @{

@@ -123,11 +123,11 @@ private:
         std::uint64_t at = 0;
         boost::intrusive_ptr<Picture> picture;
     };
-    // The picture and the record of the placement in one word, so that an image takes 72
-    // bytes: until the image is first placed, the picture itself (null until a picture is
-    // loaded), holding a reference to it; from then on the record, marked by the word's lowest
-    // bit, which holds the picture. The many images that fly out of view before any draw
-    // finds them never hold a record.
+    // The picture and the record of the placement in one word, so that an image stays small:
+    // until the image is first placed, the picture itself (null until a picture is loaded),
+    // holding a reference to it; from then on the record, marked by the word's lowest bit,
+    // which holds the picture. The many images that fly out of view before any draw finds them
+    // never hold a record.
     class Held {
     public:
         Held() = default;

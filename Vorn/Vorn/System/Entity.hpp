@@ -164,7 +164,8 @@ private:
     struct Rare;
 
     // Handed out and taken back by the world only. First, so that it fills the room the
-    // transform leaves before the next eight-byte boundary: a bullet counts its bytes.
+    // transform leaves before the next eight-byte boundary: a crowded world pays for every byte
+    // of every entity.
     ProxyId proxy_ = nullProxy;
     Rect<double> hitbox_{0.0, 0.0, 0.0, 0.0};
     int layer_ = 0;

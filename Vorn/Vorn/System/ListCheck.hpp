@@ -3,8 +3,8 @@
 // and removal marks: the removal pass and the layer sort may trust what they were told. A list
 // that no longer matches was changed behind the world's back (through getEntities()), and those
 // passes look at every entity. Comparing reads the list's pointers only, where the passes read
-// every entity: at 100,000 entities, 0.05 ms against 0.9 ms for a walk that checks the layer
-// order and the removal marks (BM_ListCheck and BM_ListWalk of the benchmarks).
+// every entity, so it costs far less than the walk it spares (BM_ListCheck and BM_ListWalk of
+// the benchmarks time the two).
 #pragma once
 
 #include <cstddef>
