@@ -37,6 +37,7 @@ using Key = sf::Keyboard;
 using vorn::Keyboard;
 using vorn::Vector;
 
+// The engine loads pictures and sounds from files: this run's go into a folder of its own.
 struct Folder {
     Folder() : path((std::filesystem::temp_directory_path() / "vorn-bricks-XXXXXX").string()) {
         if (!mkdtemp(path.data()))
@@ -90,8 +91,9 @@ sf::Color shade(sf::Color colour, int by) {
     return sf::Color(channel(colour.r), channel(colour.g), channel(colour.b));
 }
 
-// Notes (hertz, each gliding to the next `glide` of the way, 0 for a rest) of `beat` seconds,
-// plucked; a square wave when `square`, else a sine over a soft bass an octave below.
+// Plucked notes (hertz, 0 for a rest) of `beat` seconds each, whose pitch rises by `glide` of
+// itself over the beat (falls, when negative); a square wave when `square`, else a sine over a
+// soft bass an octave below.
 void sound(const std::string& name, const std::vector<double>& notes, double beat, bool square,
            double glide = 0.0) {
     const unsigned rate = 44100;
