@@ -32,7 +32,9 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// Called when the world becomes the game's current one; does nothing unless overridden.
+    /// Called once, when the game pushes the world onto its stack at the start of a frame (while
+    /// Game::world() still names the world of the frame before); not again when the world above
+    /// it is popped and uncovers it. Does nothing unless overridden.
     virtual void onAdded();
     /// Updates every entity in list order, then applies the additions, moves and removals
     /// that they asked for.
