@@ -48,7 +48,7 @@ differing_members() {
     mkdir "$work/1" "$work/2"
     (cd "$work/1" && ar x "$first")
     (cd "$work/2" && ar x "$second")
-    diff -u <(ar tv "$first") <(ar tv "$second") | sed 's/^/    ar: /' || true
+    diff -u --label first --label second <(ar tv "$first") <(ar tv "$second") | sed 's/^/    ar: /' || true
     local member
     for member in $(ar t "$first"); do
         [ -f "$work/2/$member" ] || continue
@@ -65,12 +65,14 @@ differing_members() {
             echo "    its tar is the same: the compressor's header or settings differ"
             continue
         fi
-        diff -u <(tar -tvf "$tar1" --numeric-owner --full-time) \
+        diff -u --label first --label second <(tar -tvf "$tar1" --numeric-owner --full-time) \
             <(tar -tvf "$tar2" --numeric-owner --full-time) | sed 's/^/    entries: /' || true
         mkdir "$tar1.d" "$tar2.d"
         tar -C "$tar1.d" -xf "$tar1"
         tar -C "$tar2.d" -xf "$tar2"
-        diff -rq --no-dereference "$tar1.d" "$tar2.d" | sed "s|$work/[12]/||g; s/^/    contents: /" || true
+        diff -rq --no-dereference "$tar1.d" "$tar2.d" |
+            sed -e "s|^Files $tar1.d/\(.*\) and .* differ\$|\1 differs|" \
+                -e "s|$tar1.d|first|; s|$tar2.d|second|; s/^/    contents: /" || true
     done
 }
 
