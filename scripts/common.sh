@@ -86,6 +86,16 @@ build_release() {
         -DVORN_BUILD_DOCS=ON -DVORN_BUILD_EXAMPLES=ON -DBUILD_TESTING=ON -- "$@"
 }
 
+# make_packages BUILD_DIR: makes the Debian packages of BUILD_DIR with CPack, into BUILD_DIR;
+# quiet unless it fails. CPack gives the members of a .deb the mode their files had when it wrote
+# them, so it writes them under Debian's umask, whatever the caller's is.
+make_packages() {
+    local build_dir=$1
+    rm -f "$build_dir"/quillmere_*.deb "$build_dir"/libvorn-dev_*.deb
+    (umask 0022 && cd "$build_dir" && cpack -G DEB) >"$build_dir/cpack.txt" 2>&1 ||
+        { cat "$build_dir/cpack.txt"; return 1; }
+}
+
 xvfb_pid=
 # Starts a private Xvfb on a free display and exports DISPLAY, unless a display is already set.
 ensure_display() {
