@@ -1,5 +1,6 @@
 #include <Vorn/Graphics/Image.hpp>
 
+#include <Vorn/Graphics/PictureBytes.hpp>
 #include <Vorn/Graphics/PictureHeader.hpp>
 #include <Vorn/Graphics/ShownArea.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -115,6 +117,10 @@ Image::Placed& Image::Held::record() {
 bool Image::culling_ = true;
 
 Image::Image(std::string path) { load(std::move(path)); }
+
+Image::Image(const sf::Image& pixels) { loadFromImage(pixels); }
+
+Image::Image(const sf::Texture& texture) { loadFromTexture(texture); }
 
 // The source's placement is worked out first: a copy belongs to no entity, so it could not.
 Image::Image(const Image& other)
@@ -225,15 +231,42 @@ void Image::setCulling(bool enabled) { culling_ = enabled; }
 bool Image::isCulling() { return culling_; }
 
 void Image::load(std::string path) {
+    loadWith([&path](sf::Texture& texture) {
+        return LoadableFile::admits(path) && PictureHeader::admits(path) &&
+               texture.loadFromFile(path);
+    });
+}
+
+bool Image::loadFromMemory(const void* data, std::size_t size) {
+    return loadWith([data, size](sf::Texture& texture) {
+        return PictureBytes::admits(data, size) && texture.loadFromMemory(data, size);
+    });
+}
+
+bool Image::loadFromImage(const sf::Image& pixels) {
+    return loadWith([&pixels](sf::Texture& texture) { return texture.loadFromImage(pixels); });
+}
+
+bool Image::loadFromTexture(const sf::Texture& source) {
+    return loadWith([&source](sf::Texture& texture) {
+        if (source.getSize().x == 0 || source.getSize().y == 0) {
+            std::cerr << "Not loading a picture from an empty texture" << std::endl;
+            return false;
+        }
+        texture = source;
+        return texture.getSize() == source.getSize();
+    });
+}
+
+bool Image::loadWith(const std::function<bool(sf::Texture&)>& fill) {
     if (loaded()) {
-        return;
+        return false;
     }
     // The pixels are filled from the texture when a pixel is first read or changed (see
     // pixels()).
     const boost::intrusive_ptr<Picture> picture(new Picture());
     held_.setPicture(picture);
-    picture->loaded = LoadableFile::admits(path) && PictureHeader::admits(path) &&
-                      picture->texture.loadFromFile(path);
+    picture->loaded = fill(picture->texture);
     // A fresh sprite shows its whole picture; one that already shows a real clip keeps it. A
     // clip left empty by an earlier failed load is no choice of the caller's, so a retry
     // that succeeds shows the whole picture too.
@@ -242,6 +275,7 @@ void Image::load(std::string path) {
         clip_ = sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
     }
     changed();
+    return picture->loaded;
 }
 
 void Image::loadFromFile(std::string path) { load(std::move(path)); }
