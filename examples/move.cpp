@@ -31,7 +31,9 @@ sf::Image makeSquare() {
 
 class Square : public vorn::Entity {
 public:
-    Square() : Entity(vorn::Vector<float>(376.0f, 276.0f)) { makeGraphic<vorn::Image>(makeSquare()); }
+    Square() : Entity(vorn::Vector<float>(376.0f, 276.0f)) {
+        makeGraphic<vorn::Image>(makeSquare());
+    }
 
     // Called once a frame: in the direction of the keys held, as far as the square goes at 240
     // pixels a second in the time the last frame took.
@@ -46,7 +48,8 @@ public:
             direction.y -= 1.0f;
         if (Keyboard::isKeyDown(Key::Down) || Keyboard::isKeyDown(Key::S))
             direction.y += 1.0f;
-        const vorn::Vector<float> pos = getPos() + direction * (240.0f * vorn::Game::frameSeconds());
+        const vorn::Vector<float> pos =
+            getPos() + direction * (240.0f * vorn::Game::frameSeconds());
         setPos({std::clamp(pos.x, 0.0f, 752.0f), std::clamp(pos.y, 0.0f, 552.0f)});
     }
 };

@@ -425,7 +425,8 @@ TEST_F(ImageTest, PicturesFromMemoryAreThePicturesOfTheirFiles) {
         std::function<vorn::Image()> make;
     };
     const std::vector<Source> sources = {
-        {"bytes", [&] {
+        {"bytes",
+         [&] {
              vorn::Image image;
              EXPECT_TRUE(image.loadFromMemory(bytes.data(), bytes.size()));
              return image;
@@ -485,8 +486,8 @@ TEST_F(ImageTest, BytesThatFailTheHeaderCheckAreRefusedBeforeTheyAreDecoded) {
                                0),
                   0U)
             << errors;
-        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line, none of the decoder's: "
-                                                        << errors;
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1)
+            << "one line, none of the decoder's: " << errors;
 
         // Bytes that pass load on the next try.
         const std::string good = bytesOf(writePicture("memory-retry.png", 5, 3, red));

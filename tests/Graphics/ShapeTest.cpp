@@ -117,8 +117,9 @@ TEST_F(ShapeTest, DrawnByItsEntityInItsColoursAndNotWhenHidden) {
     EXPECT_EQ(drawn.getPixel(120, 110), sf::Color::Red);
     EXPECT_EQ(drawn.getPixel(98, 110), sf::Color::Blue);
     EXPECT_EQ(drawn.getPixel(120, 122), sf::Color::Blue);
-    EXPECT_EQ(testing_support::boundsWhere(drawn, [](sf::Color c) { return c != sf::Color::Black; }),
-              sf::IntRect(96, 96, 48, 28));
+    EXPECT_EQ(
+        testing_support::boundsWhere(drawn, [](sf::Color c) { return c != sf::Color::Black; }),
+        sf::IntRect(96, 96, 48, 28));
 
     rectangle->setVisible(false);
     EXPECT_EQ(litPixels(testing_support::captureWith(world, vorn::Image::setCulling, true)), 0);
@@ -187,14 +188,25 @@ TEST_F(ShapeTest, SizesThatMakeNoShapeAreRefusedNamingTheValue) {
         const char* named;
     };
     const std::vector<Refusal> refusals = {
-        {"negative width", [] { vorn::RectangleShape({-1.0f, 5.0f}); }, "-1.0"},
-        {"height not a number", [nan] { vorn::RectangleShape({1.0f, nan}); }, "nan"},
+        {"negative width",
+         [] {
+             vorn::RectangleShape({-1.0f, 5.0f});
+         },
+         "-1.0"},
+        {"height not a number",
+         [nan] {
+             vorn::RectangleShape({1.0f, nan});
+         },
+         "nan"},
         {"resized to an endless width",
-         [infinity] { vorn::RectangleShape({1.0f, 1.0f}).setSize({infinity, 1.0f}); }, "inf"},
+         [infinity] {
+             vorn::RectangleShape({1.0f, 1.0f}).setSize({infinity, 1.0f});
+         },
+         "inf"},
         {"negative radius", [] { vorn::CircleShape(-2.5f); }, "-2.5"},
         {"two points", [] { vorn::CircleShape(3.0f, 2); }, "2 points"},
-        {"outline not a number",
-         [nan] { vorn::CircleShape(3.0f).setOutlineThickness(nan); }, "nan"},
+        {"outline not a number", [nan] { vorn::CircleShape(3.0f).setOutlineThickness(nan); },
+         "nan"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);

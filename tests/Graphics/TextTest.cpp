@@ -102,8 +102,8 @@ TEST_F(TextTest, Utf8StringDrawsTheGlyphsOfItsCodePoints) {
     EXPECT_EQ(text.getUtf8String(), utf8);
 
     // The same code points, laid out by SFML itself: the same size and the same pixels.
-    const sf::Uint32 codePoints[] = {'C', 'a', 'f', 0xE9,   ' ', 0x2013, ' ', 'Z', 'o', 0xEB,
-                                     ' ', 0x2605, ' ', '5', 0x20AC, 0};
+    const sf::Uint32 codePoints[] = {'C', 'a',  'f', 0xE9,   ' ', 0x2013, ' ',    'Z',
+                                     'o', 0xEB, ' ', 0x2605, ' ', '5',    0x20AC, 0};
     sf::Text expected(sf::String(codePoints), font(), 30);
     const sf::FloatRect bounds = expected.getLocalBounds();
     EXPECT_EQ(text.getSize(), Vector<float>(bounds.width, bounds.height));
@@ -119,8 +119,12 @@ TEST_F(TextTest, Utf8StringDrawsTheGlyphsOfItsCodePoints) {
 TEST_F(TextTest, Utf8StringShowsBrokenBytesAsReplacementCharacters) {
     vorn::Text text(font(), 30, "");
     // A stray continuation byte, a two-byte sequence broken by ASCII, and one cut short at the end.
-    text.setUtf8String("a\x80" "b\xC3(" "c\xE2\x82");
-    EXPECT_EQ(text.getUtf8String(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD(" "c\xEF\xBF\xBD");
+    text.setUtf8String("a\x80"
+                       "b\xC3("
+                       "c\xE2\x82");
+    EXPECT_EQ(text.getUtf8String(), "a\xEF\xBF\xBD"
+                                    "b\xEF\xBF\xBD("
+                                    "c\xEF\xBF\xBD");
     // A view that ends before the string does is read no further.
     const std::string longer = "ok\xC3\xA9";
     text.setUtf8String(std::string_view(longer).substr(0, 3));

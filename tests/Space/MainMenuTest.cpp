@@ -222,8 +222,8 @@ TEST_F(MainMenuTest, ClickWhosePressAndReleaseArriveInOneFrameStartsTheGame) {
         testing_support::runFrames(1);
         if (!clickSeen && vorn::Mouse::pressCount(sf::Mouse::Left) > 0) {
             clickSeen = true;
-            inOneFrame = vorn::Mouse::releaseCount(sf::Mouse::Left) > 0 &&
-                         !vorn::Mouse::isButtonPressed();
+            inOneFrame =
+                vorn::Mouse::releaseCount(sf::Mouse::Left) > 0 && !vorn::Mouse::isButtonPressed();
         }
     }
     ASSERT_TRUE(clickSeen) << "the click never reached the window";

@@ -253,7 +253,8 @@ TEST(GameLoop, FrameTimesOnTheRealClockAddUpToNoMoreThanTheRun) {
     vorn::Game::makeWorld<LoopWorld>("A", newJournal(), [&](LoopWorld& self) {
         total += vorn::Game::frameTime();
         if (self.frame() > 1) {
-            allAfterTheFirstPositive = allAfterTheFirstPositive && vorn::Game::frameTime().count() > 0;
+            allAfterTheFirstPositive =
+                allAfterTheFirstPositive && vorn::Game::frameTime().count() > 0;
         }
         if (self.frame() == 5) {
             vorn::Game::stop();

@@ -299,14 +299,16 @@ void Image::draw(const Transform& parent, const Camera& camera) {
     record.placement = place(this, parent.pos, parent.rotation, camera);
     record.at = World::drawNumber();
     const auto& window = Game::window();
-    if (window && culling_ && ShownArea::farOutside(window->SFMLWindow(), record.placement, clipSize())) {
+    if (window && culling_ &&
+        ShownArea::farOutside(window->SFMLWindow(), record.placement, clipSize())) {
         return;
     }
     sf::Sprite shown = sprite();
     apply(record.placement, shown);
     if (window) {
         sf::RenderWindow& target = window->SFMLWindow();
-        if ((!culling_ || ShownArea::mayShow(target, shown.getGlobalBounds())) && !SpriteBatch::add(target, shown)) {
+        if ((!culling_ || ShownArea::mayShow(target, shown.getGlobalBounds())) &&
+            !SpriteBatch::add(target, shown)) {
             target.draw(shown);
         }
     }

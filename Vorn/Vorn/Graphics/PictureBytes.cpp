@@ -25,8 +25,7 @@ bool PictureBytes::admits(const void* data, std::size_t size) {
     if (why.empty()) {
         return true;
     }
-    std::cerr << "Not loading a picture of " << size << " bytes from memory: " << why
-              << std::endl;
+    std::cerr << "Not loading a picture of " << size << " bytes from memory: " << why << std::endl;
     return false;
 }
 

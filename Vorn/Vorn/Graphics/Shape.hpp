@@ -50,9 +50,13 @@ public:
     void draw(const Transform& parent, const Camera& camera) override;
 
 protected:
+    /// @{
+    /// For the derived classes only, which keep the SFML shape. A copy takes the transform and
+    /// the settings and belongs to no entity, as a copy of any graphic does.
     Shape() = default;
     Shape(const Shape&) = default;
     Shape& operator=(const Shape&) = default;
+    /// @}
 
     /// @{
     /// The SFML shape that the derived class keeps and sizes.

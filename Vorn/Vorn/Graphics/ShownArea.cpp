@@ -94,5 +94,4 @@ bool ShownArea::mayShow(const sf::RenderTarget& target, const sf::FloatRect& bou
            bounds.top <= shown.bottom && shown.top <= bounds.top + bounds.height;
 }
 
-
 } // namespace vorn
