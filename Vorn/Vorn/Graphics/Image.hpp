@@ -92,8 +92,8 @@ public:
     void draw(const Transform& parent, const Camera& camera) override;
     bool drawsThroughSpriteBatch() const override;
 
-    /// Culling of off-screen images, on by default, changes no pixel; it can be switched off to
-    /// compare or time the drawing with and without it.
+    /// Culling of off-screen images and shapes (Shape), on by default, changes no pixel; it can
+    /// be switched off to compare or time the drawing with and without it.
     static void setCulling(bool enabled);
     /// See setCulling().
     static bool isCulling();
