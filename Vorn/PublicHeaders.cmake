@@ -6,10 +6,13 @@ set(VORN_PUBLIC_HEADERS
     Audio/Music.hpp
     Audio/SoundEffect.hpp
     Audio/SoundPlayer.hpp
+    Graphics/CircleShape.hpp
     Graphics/FrameList.hpp
     Graphics/Graphic.hpp
     Graphics/GraphicList.hpp
     Graphics/Image.hpp
+    Graphics/RectangleShape.hpp
+    Graphics/Shape.hpp
     Graphics/SpriteBatch.hpp
     Graphics/Text.hpp
     System/Camera.hpp

@@ -12,52 +12,36 @@
 
 #include <SFML/Graphics/Image.hpp>
 
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <stdexcept>
-#include <string>
 
 namespace {
 
 using vorn::Controller;
 using vorn::Controllers;
 
-// The pictures are drawn here and saved in a fresh folder, which goes when the example ends.
-struct Folder {
-    Folder() : path((std::filesystem::temp_directory_path() / "vorn-example-XXXXXX").string()) {
-        if (!mkdtemp(path.data()))
-            throw std::runtime_error("cannot make a folder in " + path);
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-const Folder folder;
-
-// A disc (or, with `square`, a square) of 40 x 40 pixels in `colour`, saved as NAME.png.
-std::string picture(const std::string& name, sf::Color colour, bool square) {
+// A disc (or, with `square`, a square) of 40 x 40 pixels in `colour`, drawn in memory.
+vorn::Image picture(sf::Color colour, bool square) {
     sf::Image image;
     image.create(40, 40, sf::Color::Transparent);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             if (square || (x - 20) * (x - 20) + (y - 20) * (y - 20) <= 400)
                 image.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y), colour);
-    const std::string path = folder.path + "/" + name + ".png";
-    image.saveToFile(path);
-    return path;
+    return vorn::Image(image);
 }
 
 class Pad : public vorn::Entity {
 public:
     Pad() : Entity(vorn::Vector<float>(0.0f, 0.0f)) {
-        const std::string off = picture("off", sf::Color(70, 70, 90), true);
-        const std::string on = picture("on", sf::Color(120, 220, 120), true);
+        // Copies of an image share its picture.
+        const vorn::Image off = picture(sf::Color(70, 70, 90), true);
+        const vorn::Image on = picture(sf::Color(120, 220, 120), true);
         for (unsigned slot = 0; slot < 8; ++slot)
-            for (const std::string& path : {off, on})
-                makeGraphic<vorn::Image>(path)->setPos(
+            for (const vorn::Image* shown : {&off, &on})
+                makeGraphic<vorn::Image>(*shown)->setPos(
                     {100.0f + 80.0f * static_cast<float>(slot), 40.0f});
-        disc_ = makeGraphic<vorn::Image>(picture("disc", sf::Color(230, 230, 240), false));
-        pressed_ = makeGraphic<vorn::Image>(picture("pressed", sf::Color(230, 60, 60), false));
+        disc_ = makeGraphic<vorn::Image>(picture(sf::Color(230, 230, 240), false));
+        pressed_ = makeGraphic<vorn::Image>(picture(sf::Color(230, 60, 60), false));
         disc_->setPos({380.0f, 300.0f});
     }
 

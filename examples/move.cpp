@@ -1,5 +1,7 @@
-// A window with an entity moved by the keys: the arrow keys (or W, A, S, D) move a square, which
-// stays on the screen; Escape or closing the window ends the program.
+// A window with an entity moved by the keys: the arrow keys (or W, A, S, D) move a square at 240
+// pixels a second, whatever the frame rate, and it stays on the screen; Escape or closing the
+// window ends the program.
+#include <Vorn/Graphics/Image.hpp>
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Keyboard.hpp>
@@ -9,27 +11,13 @@
 #include <SFML/Graphics/Image.hpp>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
-#include <string>
 
 namespace {
 
 using Key = sf::Keyboard;
 
-// The engine loads pictures from files: this example's are drawn here and saved in a fresh
-// folder, which goes when the example ends.
-struct Folder {
-    Folder() : path((std::filesystem::temp_directory_path() / "vorn-example-XXXXXX").string()) {
-        if (!mkdtemp(path.data()))
-            throw std::runtime_error("cannot make a folder in " + path);
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
-std::string makeSquare(const std::string& folder) {
+// The square's picture, drawn here in memory.
+sf::Image makeSquare() {
     sf::Image image;
     image.create(48, 48, sf::Color(250, 200, 40));
     for (unsigned i = 0; i < 48; ++i) {
@@ -38,38 +26,41 @@ std::string makeSquare(const std::string& folder) {
             image.setPixel(edge, i, sf::Color::White);
         }
     }
-    const std::string path = folder + "/square.png";
-    image.saveToFile(path);
-    return path;
+    return image;
 }
 
 class Square : public vorn::Entity {
 public:
-    explicit Square(const std::string& picture) : Entity({376.0f, 276.0f}, picture) {}
+    Square() : Entity(vorn::Vector<float>(376.0f, 276.0f)) {
+        makeGraphic<vorn::Image>(makeSquare());
+    }
 
-    // Called once a frame: four pixels a frame in the direction of the keys held.
+    // Called once a frame: in the direction of the keys held, as far as the square goes at 240
+    // pixels a second in the time the last frame took.
     void update() override {
         using vorn::Keyboard;
-        vorn::Vector<float> step;
+        vorn::Vector<float> direction;
         if (Keyboard::isKeyDown(Key::Left) || Keyboard::isKeyDown(Key::A))
-            step.x -= 4.0f;
+            direction.x -= 1.0f;
         if (Keyboard::isKeyDown(Key::Right) || Keyboard::isKeyDown(Key::D))
-            step.x += 4.0f;
+            direction.x += 1.0f;
         if (Keyboard::isKeyDown(Key::Up) || Keyboard::isKeyDown(Key::W))
-            step.y -= 4.0f;
+            direction.y -= 1.0f;
         if (Keyboard::isKeyDown(Key::Down) || Keyboard::isKeyDown(Key::S))
-            step.y += 4.0f;
-        const vorn::Vector<float> pos = getPos() + step;
+            direction.y += 1.0f;
+        const vorn::Vector<float> pos =
+            getPos() + direction * (240.0f * vorn::Game::frameSeconds());
         setPos({std::clamp(pos.x, 0.0f, 752.0f), std::clamp(pos.y, 0.0f, 552.0f)});
     }
 };
 
 class Field : public vorn::World {
 public:
-    explicit Field(const std::string& picture) {
-        makeEntity<Square>(picture);
-        // A condition and an effect: checked once a frame, the effect runs when it holds.
-        connect(vorn::Keyboard::KeyPress(Key::Escape), [] { vorn::Game::stop(); });
+    Field() {
+        makeEntity<Square>();
+        // A condition and an effect: checked once a frame, the effect runs when it holds. KeyHit
+        // holds even for a tap so short that the key is up again when the frame looks.
+        connect(vorn::Keyboard::KeyHit(Key::Escape), [] { vorn::Game::stop(); });
     }
 };
 
@@ -80,9 +71,7 @@ int main() {
         return 1; // no display
     vorn::Game::window()->setCaption("vorn example: move");
     vorn::Game::window()->setBackgroundColor(sf::Color(20, 30, 60));
-
-    const Folder folder;
-    vorn::Game::makeWorld<Field>(makeSquare(folder.path));
+    vorn::Game::makeWorld<Field>();
     vorn::Game::run();
     return 0;
 }

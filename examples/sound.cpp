@@ -1,12 +1,12 @@
 // Sound effects and music. A short blip and a melody are made here as WAV files; the melody
 // streams as music in a loop. Space plays the blip on a player of a few voices (presses close
-// together overlap), M pauses or resumes the music, Up and Down change its volume. The green bar
-// shows the volume, the orange one grows with the voices sounding. Escape or closing the window
-// ends the program.
+// together overlap, and every tap counts, however short), M pauses or resumes the music, Up and
+// Down change its volume. The green bar shows the volume, the orange one grows with the voices
+// sounding. Escape or closing the window ends the program.
 #include <Vorn/Audio/Music.hpp>
 #include <Vorn/Audio/SoundEffect.hpp>
 #include <Vorn/Audio/SoundPlayer.hpp>
-#include <Vorn/Graphics/Image.hpp>
+#include <Vorn/Graphics/RectangleShape.hpp>
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Keyboard.hpp>
@@ -14,7 +14,6 @@
 #include <Vorn/System/World.hpp>
 
 #include <SFML/Audio/SoundBuffer.hpp>
-#include <SFML/Graphics/Image.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +28,8 @@ namespace {
 
 using Key = sf::Keyboard;
 
-// The sounds and pictures are made here and saved in a fresh folder that goes at the end.
+// The sounds are made here and saved in a fresh folder that goes at the end: the engine loads
+// sounds from files.
 struct Folder {
     Folder() : path((std::filesystem::temp_directory_path() / "vorn-example-XXXXXX").string()) {
         if (!mkdtemp(path.data()))
@@ -59,13 +59,12 @@ std::string tones(const std::string& name, const std::vector<double>& notes, dou
     return path;
 }
 
-// A plain rectangle, saved as NAME.png.
-std::string block(const std::string& name, unsigned width, unsigned height, sf::Color colour) {
-    sf::Image image;
-    image.create(width, height, colour);
-    const std::string path = folder.path + "/" + name + ".png";
-    image.saveToFile(path);
-    return path;
+// A bar of `size` in `colour`.
+vorn::observing_ptr<vorn::RectangleShape> bar(vorn::Entity& owner, vorn::Vector<float> size,
+                                              sf::Color colour) {
+    const auto shape = owner.makeGraphic<vorn::RectangleShape>(size);
+    shape->setFillColor(colour);
+    return shape;
 }
 
 class Mixer : public vorn::Entity {
@@ -74,17 +73,21 @@ public:
         : Entity(vorn::Vector<float>(0.0f, 0.0f)), blip_(tones("blip", {880.0, 1320.0}, 0.08)),
           music_(tones("melody", {262.0, 330.0, 392.0, 523.0, 392.0, 330.0}, 0.4)), player_(4) {
         // The volume bar grows upwards from its bottom edge; the voices bar to the right.
-        volume_ = makeGraphic<vorn::Image>(block("volume", 40, 400, sf::Color(90, 200, 120)));
+        volume_ = bar(*this, {40.0f, 400.0f}, sf::Color(90, 200, 120));
         volume_->setOrigin({0.0f, 400.0f});
         volume_->setPos({60.0f, 500.0f});
-        voices_ = makeGraphic<vorn::Image>(block("voice", 60, 60, sf::Color(240, 180, 50)));
+        voices_ = bar(*this, {60.0f, 60.0f}, sf::Color(240, 180, 50));
         voices_->setPos({200.0f, 270.0f});
         music_.setLoop(true);
         music_.play();
     }
 
     void onAdded() override {
-        connect(vorn::Keyboard::KeyPress(Key::Space), [this] { player_.play(blip_); });
+        // One blip for each tap of Space since the last frame, even two taps in one frame.
+        connect(vorn::Keyboard::KeyHit(Key::Space), [this] {
+            for (unsigned tap = 0; tap < vorn::Keyboard::pressCount(Key::Space); ++tap)
+                player_.play(blip_);
+        });
         connect(vorn::Keyboard::KeyPress(Key::M), [this] {
             music_.getStatus() == sf::SoundSource::Playing ? music_.pause() : music_.play();
         });
@@ -104,8 +107,8 @@ private:
     vorn::SoundEffect blip_;
     vorn::Music music_;
     vorn::SoundPlayer player_;
-    vorn::observing_ptr<vorn::Image> volume_;
-    vorn::observing_ptr<vorn::Image> voices_;
+    vorn::observing_ptr<vorn::RectangleShape> volume_;
+    vorn::observing_ptr<vorn::RectangleShape> voices_;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // player, which the grey walls stop and which collects the green coins (drawn beneath it, on a
 // lower layer). Enter pushes a second world over the first, which waits until Enter pops it
 // again; Escape or closing the window ends the program.
+#include <Vorn/Graphics/Image.hpp>
 #include <Vorn/System/Entity.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Keyboard.hpp>
@@ -10,9 +11,6 @@
 
 #include <SFML/Graphics/Image.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -20,30 +18,20 @@ namespace {
 using Key = sf::Keyboard;
 using vorn::Keyboard;
 
-// This example's pictures, drawn here and saved in a fresh folder that goes when it ends.
-struct Folder {
-    Folder() : path((std::filesystem::temp_directory_path() / "vorn-example-XXXXXX").string()) {
-        if (!mkdtemp(path.data()))
-            throw std::runtime_error("cannot make a folder in " + path);
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-const Folder folder;
-
-std::string picture(const std::string& name, unsigned width, unsigned height, sf::Color colour) {
-    sf::Image image;
-    image.create(width, height, colour);
-    const std::string path = folder.path + "/" + name + ".png";
-    image.saveToFile(path);
-    return path;
+// This example's pictures: plain rectangles, made in memory.
+vorn::Image picture(unsigned width, unsigned height, sf::Color colour) {
+    sf::Image pixels;
+    pixels.create(width, height, colour);
+    return vorn::Image(pixels);
 }
 
 // Each entity carries a type name, which the others' collision queries ask for.
 class Thing : public vorn::Entity {
 public:
-    Thing(vorn::Vector<float> pos, const std::string& picture, const std::string& type, int layer)
-        : Entity(pos, picture) {
+    Thing(vorn::Vector<float> pos, const vorn::Image& picture, const std::string& type, int layer)
+        : Entity(pos) {
+        // Copies of an image share its picture.
+        makeGraphic<vorn::Image>(picture);
         setType(type);
         setLayer(layer);
     }
@@ -51,7 +39,7 @@ public:
 
 class Player : public Thing {
 public:
-    explicit Player(const std::string& picture) : Thing({80.0f, 280.0f}, picture, "player", 2) {}
+    explicit Player(const vorn::Image& picture) : Thing({80.0f, 280.0f}, picture, "player", 2) {}
 
     void update() override {
         vorn::Vector<float> step;
@@ -70,8 +58,9 @@ class Paused : public vorn::World {
 public:
     Paused() {
         makeEntity<Thing>(vorn::Vector<float>(300.0f, 250.0f),
-                          picture("pause", 200, 100, sf::Color(200, 60, 60)), "sign", 0);
-        connect(Keyboard::KeyPress(Key::Enter), [] { vorn::Game::popWorld(); });
+                          picture(200, 100, sf::Color(200, 60, 60)), "sign", 0);
+        // KeyHit holds even for a tap so short that Enter is up again when the frame looks.
+        connect(Keyboard::KeyHit(Key::Enter), [] { vorn::Game::popWorld(); });
         connect(Keyboard::KeyPress(Key::Escape), [] { vorn::Game::stop(); });
     }
 };
@@ -79,15 +68,15 @@ public:
 class Maze : public vorn::World {
 public:
     Maze() {
-        const std::string wall = picture("wall", 20, 400, sf::Color(140, 140, 150));
+        const vorn::Image wall = picture(20, 400, sf::Color(140, 140, 150));
         for (const float x : {200.0f, 400.0f, 600.0f})
             makeEntity<Thing>(vorn::Vector<float>(x, x == 400.0f ? 200.0f : 0.0f), wall, "wall", 0);
-        const std::string coin = picture("coin", 16, 16, sf::Color(60, 200, 90));
+        const vorn::Image coin = picture(16, 16, sf::Color(60, 200, 90));
         for (int i = 0; i < 12; ++i)
             makeEntity<Thing>(vorn::Vector<float>(100.0f + 55.0f * static_cast<float>(i), 450.0f),
                               coin, "coin", 1);
-        makeEntity<Player>(picture("player", 32, 32, sf::Color(250, 200, 40)));
-        connect(Keyboard::KeyPress(Key::Enter), [] { vorn::Game::makeWorld<Paused>(); });
+        makeEntity<Player>(picture(32, 32, sf::Color(250, 200, 40)));
+        connect(Keyboard::KeyHit(Key::Enter), [] { vorn::Game::makeWorld<Paused>(); });
         connect(Keyboard::KeyPress(Key::Escape), [] { vorn::Game::stop(); });
     }
 };

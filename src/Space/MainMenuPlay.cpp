@@ -25,7 +25,9 @@ void MainMenuPlay::update() {
         hovered_ = over;
     }
     // Only the frame of the press counts: a button held while the pointer arrives does nothing.
-    if (over && vorn::Mouse::isButtonPressed()) {
+    // A click whose press and release reach one frame together leaves no press between the
+    // frames' states, so the presses counted within the frame are asked too.
+    if (over && (vorn::Mouse::isButtonPressed() || vorn::Mouse::pressCount() > 0)) {
         if (auto* menu = dynamic_cast<MainMenuWorld*>(getWorld().get()))
             menu->startGame();
         else

@@ -16,9 +16,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -390,6 +393,113 @@ TEST_F(ImageTest, DrawnAndUndrawnCopiesShareAPictureThatOutlivesEither) {
     EXPECT_EQ(drawn.getTextureSize(), (Vector<unsigned int>{3, 3}))
         << "a picture made unique is still a loaded one";
     EXPECT_EQ(drawn.getPixel({1, 1}), sf::Color::Green);
+}
+
+// The bytes of a file, as a program that holds an encoded picture in memory has them.
+std::string bytesOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// One picture from each source: a file, its bytes, its decoded pixels and a texture made from
+// them. Each gives the same picture, clipped whole, and draws the same pixels.
+TEST_F(ImageTest, PicturesFromMemoryAreThePicturesOfTheirFiles) {
+    const auto colour = [](unsigned x, unsigned y) {
+        return sf::Color(static_cast<sf::Uint8>(20 * x), static_cast<sf::Uint8>(30 * y), 200);
+    };
+    const std::string path = writePicture("memory-source.png", 7, 5, colour);
+    const std::string bytes = bytesOf(path);
+    sf::Image pixels;
+    ASSERT_TRUE(pixels.loadFromFile(path));
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(pixels));
+
+    const vorn::Image fromFile(path);
+    testing_support::clearWindow();
+    vorn::Image(fromFile).draw(vorn::Transform({10.0f, 20.0f}, 0.0f, {}, {1.0f, 1.0f}),
+                               vorn::Camera());
+    const sf::Image expected = captureWindow();
+
+    struct Source {
+        const char* name;
+        std::function<vorn::Image()> make;
+    };
+    const std::vector<Source> sources = {
+        {"bytes",
+         [&] {
+             vorn::Image image;
+             EXPECT_TRUE(image.loadFromMemory(bytes.data(), bytes.size()));
+             return image;
+         }},
+        {"pixels", [&] { return vorn::Image(pixels); }},
+        {"texture", [&] { return vorn::Image(texture); }},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        vorn::Image image = source.make();
+        EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{7, 5}));
+        EXPECT_EQ(image.getClip(), (Rect<unsigned int>{0, 0, 7, 5}));
+        EXPECT_EQ(image.getPixel({6, 4}), colour(6, 4));
+        testing_support::clearWindow();
+        image.draw(vorn::Transform({10.0f, 20.0f}, 0.0f, {}, {1.0f, 1.0f}), vorn::Camera());
+        EXPECT_EQ(testing_support::differingPixels(captureWindow(), expected), 0);
+        // A loaded image keeps its picture, as it does after a load from a file.
+        sf::Image other;
+        other.create(3, 3, red);
+        EXPECT_FALSE(image.loadFromImage(other));
+        EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{7, 5}));
+    }
+    // The texture was copied: a change to it afterwards does not reach the image.
+    vorn::Image fromTexture(texture);
+    sf::Image blank;
+    blank.create(7, 5, black);
+    texture.update(blank);
+    EXPECT_EQ(fromTexture.getPixel({6, 4}), colour(6, 4));
+}
+
+TEST_F(ImageTest, BytesThatFailTheHeaderCheckAreRefusedBeforeTheyAreDecoded) {
+    struct Refused {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    const std::vector<Refused> cases = {
+        {"a PNG header declaring 16000 x 16000 pixels",
+         std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x3E\x80\0\0\x3E\x80\x08\x02\0\0\0", 29) +
+             std::string(1000, '\0'),
+         "its PNG header declares 16000 x 16000 pixels"},
+        {"a PNG header cut short", std::string("\x89PNG\r\n\x1A\n\0\0", 10),
+         "its PNG header is cut short or damaged"},
+        {"no picture at all", "just some text, nothing like a picture",
+         "it is not a picture in a format the engine reads"},
+        {"nothing", "", "it is not a picture in a format the engine reads"},
+    };
+    for (const Refused& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        vorn::Image image;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(image.loadFromMemory(refused.bytes.data(), refused.bytes.size()));
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{0, 0}));
+        EXPECT_EQ(errors.rfind("Not loading a picture of " + std::to_string(refused.bytes.size()) +
+                                   " bytes from memory: " + refused.why,
+                               0),
+                  0U)
+            << errors;
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1)
+            << "one line, none of the decoder's: " << errors;
+
+        // Bytes that pass load on the next try.
+        const std::string good = bytesOf(writePicture("memory-retry.png", 5, 3, red));
+        EXPECT_TRUE(image.loadFromMemory(good.data(), good.size()));
+        EXPECT_EQ(image.getTextureSize(), (Vector<unsigned int>{5, 3}));
+    }
+    vorn::Image image;
+    EXPECT_THROW(image.loadFromMemory(nullptr, 10), std::invalid_argument);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(image.loadFromTexture(sf::Texture()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Not loading a picture from an empty texture\n");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 using vorn::Vector;
 
@@ -92,6 +93,42 @@ TEST_F(TextTest, DrawsAtItsPlaceRelativeToTheParentInItsColour) {
     expected.setPosition(10.0f, 5.0f);
     EXPECT_TRUE(samePixels(shoot([&] { text.draw(parent, camera); }),
                            shoot([&] { window().draw(expected); })));
+}
+
+TEST_F(TextTest, Utf8StringDrawsTheGlyphsOfItsCodePoints) {
+    const std::string utf8 = "Caf\xC3\xA9 \xE2\x80\x93 Zo\xC3\xAB \xE2\x98\x85 5\xE2\x82\xAC";
+    vorn::Text text(font(), 30, "");
+    text.setUtf8String(utf8);
+    EXPECT_EQ(text.getUtf8String(), utf8);
+
+    // The same code points, laid out by SFML itself: the same size and the same pixels.
+    const sf::Uint32 codePoints[] = {'C', 'a',  'f', 0xE9,   ' ', 0x2013, ' ',    'Z',
+                                     'o', 0xEB, ' ', 0x2605, ' ', '5',    0x20AC, 0};
+    sf::Text expected(sf::String(codePoints), font(), 30);
+    const sf::FloatRect bounds = expected.getLocalBounds();
+    EXPECT_EQ(text.getSize(), Vector<float>(bounds.width, bounds.height));
+    const sf::Image drawn = shoot([&] { text.draw(vorn::Transform(), camera); });
+    EXPECT_FALSE(testing_support::allBlack(drawn));
+    EXPECT_TRUE(samePixels(drawn, shoot([&] { window().draw(expected); })));
+
+    // Read a byte at a time, the same bytes make more, other glyphs.
+    vorn::Text bytewise(font(), 30, utf8);
+    EXPECT_NE(bytewise.getSize().x, text.getSize().x);
+}
+
+TEST_F(TextTest, Utf8StringShowsBrokenBytesAsReplacementCharacters) {
+    vorn::Text text(font(), 30, "");
+    // A stray continuation byte, a two-byte sequence broken by ASCII, and one cut short at the end.
+    text.setUtf8String("a\x80"
+                       "b\xC3("
+                       "c\xE2\x82");
+    EXPECT_EQ(text.getUtf8String(), "a\xEF\xBF\xBD"
+                                    "b\xEF\xBF\xBD("
+                                    "c\xEF\xBF\xBD");
+    // A view that ends before the string does is read no further.
+    const std::string longer = "ok\xC3\xA9";
+    text.setUtf8String(std::string_view(longer).substr(0, 3));
+    EXPECT_EQ(text.getUtf8String(), "ok\xEF\xBF\xBD");
 }
 
 } // namespace

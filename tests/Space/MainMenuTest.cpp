@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 // Last: Xlib's macros clash with engine and SFML names.
 #include "Support/WindowEvents.hpp"
@@ -202,6 +204,31 @@ TEST_F(MainMenuTest, RealClickThroughTheGameLoopStartsTheGame) {
     EXPECT_NE(dynamic_cast<Universe*>(vorn::Game::world().get()), nullptr);
     EXPECT_EQ(titleMusic().getStatus(), sf::SoundSource::Stopped);
     EXPECT_EQ(gameMusic().getStatus(), sf::SoundSource::Playing);
+}
+
+TEST_F(MainMenuTest, ClickWhosePressAndReleaseArriveInOneFrameStartsTheGame) {
+    // A click quicker than a frame: the press and its release are both queued before the next
+    // frame takes its events, so no press shows between that frame's state and the last one's.
+    const vorn::Vector<int> target = inside();
+    testing_support::movePointer(target.x, target.y);
+    testing_support::sendButton(1, true);
+    testing_support::sendButton(1, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    bool clickSeen = false;
+    bool inOneFrame = false;
+    for (int frame = 0;
+         frame < 120 && dynamic_cast<Universe*>(vorn::Game::world().get()) == nullptr; ++frame) {
+        testing_support::runFrames(1);
+        if (!clickSeen && vorn::Mouse::pressCount(sf::Mouse::Left) > 0) {
+            clickSeen = true;
+            inOneFrame =
+                vorn::Mouse::releaseCount(sf::Mouse::Left) > 0 && !vorn::Mouse::isButtonPressed();
+        }
+    }
+    ASSERT_TRUE(clickSeen) << "the click never reached the window";
+    ASSERT_TRUE(inOneFrame) << "the press and the release arrived in different frames";
+    EXPECT_NE(dynamic_cast<Universe*>(vorn::Game::world().get()), nullptr);
 }
 
 } // namespace

@@ -112,6 +112,18 @@ inline void sendKey(const std::string& name, bool press, unsigned int state = 0,
     x.send(window, event, press ? KeyPressMask : KeyReleaseMask);
 }
 
+// sendKey with the event's time set to `time` (milliseconds of the server's clock) instead of
+// the current time: the window takes a release and a press of one key at the same time for its
+// key repeat, so taps sent at once need times of their own to stay taps.
+inline void sendKeyAt(const std::string& name, bool press, unsigned long time,
+                      unsigned long window = gameWindowId()) {
+    XConnection x;
+    XEvent event = inputEvent(x, press ? KeyPress : KeyRelease, window, 0);
+    event.xkey.keycode = x.keyFor(name);
+    event.xkey.time = time;
+    x.send(window, event, press ? KeyPressMask : KeyReleaseMask);
+}
+
 // Runs one xdotool command line, every "%w" standing for the window's id, and gives back what
 // it printed. Aimed at a window (--window), xdotool sends its events to that window alone, but
 // modifier keys it presses are pressed for the whole display.

@@ -3,6 +3,7 @@
 // and the log that a whole run leaves behind.
 #include "Support/LogFile.hpp"
 #include "Support/LoopWorld.hpp"
+#include "Support/ManualClock.hpp"
 
 #include <Vorn/System/Controller.hpp>
 #include <Vorn/System/Game.hpp>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +210,63 @@ TEST(GameLoop, LoopCanRunAgainAfterItEnded) {
 
     // The world stayed on the stack and goes on where it was.
     EXPECT_EQ(journal->frames(), (Lines{"A:added", "A:update", "A:draw", "A:update", "A:draw"}));
+}
+
+TEST(GameLoop, FrameTimeIsTheTimeBetweenTheStartsOfTheLastTwoFrames) {
+    using std::chrono::milliseconds;
+    using std::chrono::nanoseconds;
+    openWindow();
+    testing_support::ManualClock clock;
+    // The time that passes during each frame; frame n + 1 reports frame n's.
+    const std::vector<nanoseconds> spent = {milliseconds(16), milliseconds(33), milliseconds(5),
+                                            nanoseconds(1)};
+    std::vector<nanoseconds> seen;
+    std::vector<float> seenSeconds;
+    vorn::Game::makeWorld<LoopWorld>("A", newJournal(), [&](LoopWorld& self) {
+        seen.push_back(vorn::Game::frameTime());
+        seenSeconds.push_back(vorn::Game::frameSeconds());
+        if (self.frame() <= static_cast<int>(spent.size())) {
+            clock.advance(spent[static_cast<std::size_t>(self.frame() - 1)]);
+        } else {
+            vorn::Game::stop();
+        }
+    });
+    vorn::Game::run();
+
+    ASSERT_EQ(seen, (std::vector<nanoseconds>{nanoseconds(0), milliseconds(16), milliseconds(33),
+                                              milliseconds(5), nanoseconds(1)}));
+    EXPECT_FLOAT_EQ(seenSeconds[1], 0.016f);
+    EXPECT_FLOAT_EQ(seenSeconds[2], 0.033f);
+    // Nothing is measured outside a run, and a new run starts afresh.
+    EXPECT_EQ(vorn::Game::frameTime(), nanoseconds(0));
+    clock.advance(milliseconds(500));
+    seen.clear();
+    vorn::Game::run();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), nanoseconds(0));
+}
+
+TEST(GameLoop, FrameTimesOnTheRealClockAddUpToNoMoreThanTheRun) {
+    openWindow();
+    std::chrono::nanoseconds total{0};
+    bool allAfterTheFirstPositive = true;
+    vorn::Game::makeWorld<LoopWorld>("A", newJournal(), [&](LoopWorld& self) {
+        total += vorn::Game::frameTime();
+        if (self.frame() > 1) {
+            allAfterTheFirstPositive =
+                allAfterTheFirstPositive && vorn::Game::frameTime().count() > 0;
+        }
+        if (self.frame() == 5) {
+            vorn::Game::stop();
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    vorn::Game::run();
+    const auto wall = std::chrono::steady_clock::now() - start;
+
+    EXPECT_TRUE(allAfterTheFirstPositive);
+    EXPECT_GT(total.count(), 0);
+    EXPECT_LE(total, wall);
 }
 
 TEST(GameInitializeInNewProcess, SecondCallKeepsTheFirstWindowAndFrameRate) {

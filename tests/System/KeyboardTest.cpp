@@ -303,6 +303,51 @@ TEST_F(KeyboardTest, QueriesAboutCodesOutsideTheArraysAnswerFalse) {
     }
 }
 
+struct CountCase {
+    const char* name;
+    std::vector<Frame> frames;
+    unsigned presses;
+    unsigned releases;
+    bool pressed;
+};
+
+TEST_F(KeyboardTest, CountsSeeEveryPressAndReleaseOfTheLastFrame) {
+    const Key enter = Key::Enter;
+    // clang-format off
+    const std::vector<CountCase> cases = {
+        {"a tap within one frame", {{press(enter), release(enter)}}, 1, 1, false},
+        {"two taps within one frame", {{press(enter), release(enter), press(enter), release(enter)}}, 2, 2, false},
+        {"a press held into the frame", {{press(enter)}}, 1, 0, true},
+        {"the frame after a press", {{press(enter)}, {}}, 0, 0, false},
+        {"the frame after a press, with another key's event", {{press(enter)}, {press(Key::A)}}, 0, 0, false},
+        {"key repeat of a held key", {{press(enter)}, {press(enter), press(enter)}}, 0, 0, false},
+        {"release and press again of a held key", {{press(enter)}, {release(enter), press(enter)}}, 1, 1, false},
+        {"release of a key that is up", {{release(enter)}}, 0, 0, false},
+        {"another key's tap", {{press(Key::A), release(Key::A)}}, 0, 0, false},
+    };
+    // clang-format on
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::clearKeyboard();
+        for (const Frame& frame : c.frames) {
+            runFrame(frame);
+        }
+        EXPECT_EQ(Keyboard::pressCount(enter), c.presses);
+        EXPECT_EQ(Keyboard::releaseCount(enter), c.releases);
+        EXPECT_EQ(Keyboard::KeyHit(enter)(), c.presses > 0);
+        // The frame-to-frame edges stay as they were.
+        EXPECT_EQ(Keyboard::isKeyPressed(enter), c.pressed);
+    }
+}
+
+TEST_F(KeyboardTest, CountsOfCodesOutsideTheArraysAreZero) {
+    for (const int code : {-1, 101, 1000}) {
+        runFrame({press(static_cast<Key>(code)), release(static_cast<Key>(code))});
+        EXPECT_EQ(Keyboard::pressCount(static_cast<Key>(code)), 0U) << code;
+        EXPECT_EQ(Keyboard::releaseCount(static_cast<Key>(code)), 0U) << code;
+    }
+}
+
 // A world that runs a probe in each update until the probe says it is done.
 class ProbeWorld : public vorn::World {
 public:
@@ -355,6 +400,35 @@ TEST_F(KeyboardTest, UnknownKeyFromTheWindowIsIgnored) {
                 << key;
         }
     }
+}
+
+TEST_F(KeyboardTest, TapsFromTheWindowAreCountedWhereTheStateLosesThem) {
+    ASSERT_TRUE(vorn::Game::initialize({800u, 600u}, 60));
+
+    // Three taps of Return sent at once, which the window mostly hands over in one frame, then
+    // a press of A as a marker that everything before it has been handled. Each event carries a
+    // time of its own (see sendKeyAt).
+    unsigned presses = 0;
+    unsigned releases = 0;
+    bool sawA = false;
+    vorn::Game::makeWorld<ProbeWorld>([&](int frame) {
+        if (frame == 1) {
+            for (unsigned long event = 0; event < 6; ++event) {
+                testing_support::sendKeyAt("Return", event % 2 == 0, 1000 + 10 * event);
+            }
+            testing_support::sendKey("a", true);
+        }
+        presses += Keyboard::pressCount(Key::Enter);
+        releases += Keyboard::releaseCount(Key::Enter);
+        sawA = Keyboard::isKeyDown(Key::A);
+        return sawA || frame > 600;
+    });
+    vorn::Game::run();
+    testing_support::sendKey("a", false);
+
+    ASSERT_TRUE(sawA) << "the marker key never arrived";
+    EXPECT_EQ(presses, 3U);
+    EXPECT_EQ(releases, 3U);
 }
 
 } // namespace

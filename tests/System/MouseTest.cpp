@@ -511,6 +511,54 @@ TEST_F(MouseInWorldTest, JoinedConditionsOfThePlayButtonKind) {
     EXPECT_FALSE(eitherWheel());
 }
 
+struct CountCase {
+    const char* name;
+    std::vector<Frame> frames;
+    unsigned presses;
+    unsigned releases;
+    unsigned anyPresses;
+};
+
+TEST_F(MouseTest, CountsSeeEveryPressAndReleaseOfTheLastFrame) {
+    const Button left = sf::Mouse::Left;
+    const Button right = sf::Mouse::Right;
+    // clang-format off
+    const std::vector<CountCase> cases = {
+        {"a click within one frame", {{press(left), release(left)}}, 1, 1, 1},
+        {"a double click within one frame", {{press(left), release(left), press(left), release(left)}}, 2, 2, 2},
+        {"a press held into the frame", {{press(left)}}, 1, 0, 1},
+        {"the frame after a click", {{press(left), release(left)}, {moveTo(1, 1)}}, 0, 0, 0},
+        {"the frame after a click, without events", {{press(left), release(left)}, {}}, 0, 0, 0},
+        {"a second press of a held button", {{press(left)}, {press(left)}}, 0, 0, 0},
+        {"release and press again of a held button", {{press(left)}, {release(left), press(left)}}, 1, 1, 1},
+        {"release of a button that is up", {{release(left)}}, 0, 0, 0},
+        {"clicks of two buttons", {{press(left), release(left), press(right), release(right)}}, 1, 1, 2},
+        {"another button's click", {{press(right), release(right)}}, 0, 0, 1},
+    };
+    // clang-format on
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::clearMouse();
+        for (const Frame& frame : c.frames) {
+            runFrame(frame);
+        }
+        EXPECT_EQ(Mouse::pressCount(left), c.presses);
+        EXPECT_EQ(Mouse::releaseCount(left), c.releases);
+        EXPECT_EQ(Mouse::pressCount(), c.anyPresses);
+        EXPECT_EQ(Mouse::ButtonHit(left)(), c.presses > 0);
+        EXPECT_EQ(Mouse::ButtonHit()(), c.anyPresses > 0);
+    }
+}
+
+TEST_F(MouseTest, CountsOfButtonsOutsideTheArraysAreZero) {
+    for (const int code : {-1, 5, 100}) {
+        runFrame({press(static_cast<Button>(code)), release(static_cast<Button>(code))});
+        EXPECT_EQ(Mouse::pressCount(static_cast<Button>(code)), 0U) << code;
+        EXPECT_EQ(Mouse::releaseCount(static_cast<Button>(code)), 0U) << code;
+        EXPECT_EQ(Mouse::pressCount(), 0U) << code;
+    }
+}
+
 // A world zoomed by two about the window's centre, holding one entity that starts the game
 // when clicked, as the title screen's play button does.
 class ClickWorld : public vorn::World {
@@ -599,6 +647,34 @@ TEST_F(MouseInWorldTest, ClickOnAnEntityThroughTheWindowsEvents) {
     EXPECT_EQ(pointerInside, (Vector<int>{438, 318}));
     // The effect ran in the frame of the press, before the world's update saw it.
     EXPECT_EQ(static_cast<ClickWorld&>(*vorn::Game::world()).clicks, 1);
+}
+
+TEST_F(MouseInWorldTest, ClicksFromTheWindowAreCountedWhereTheStateLosesThem) {
+    // Two clicks of the left button sent at once, which the window mostly hands over in one
+    // frame, then a press of the right one as a marker that everything before it was handled.
+    unsigned presses = 0;
+    unsigned releases = 0;
+    bool sawMarker = false;
+    int frame = 0;
+    vorn::Game::makeWorld<ClickWorld>([&](ClickWorld&) {
+        if (++frame == 1) {
+            for (int click = 0; click < 2; ++click) {
+                testing_support::sendButton(1, true);
+                testing_support::sendButton(1, false);
+            }
+            testing_support::sendButton(3, true);
+        }
+        presses += Mouse::pressCount(sf::Mouse::Left);
+        releases += Mouse::releaseCount(sf::Mouse::Left);
+        sawMarker = Mouse::isButtonDown(sf::Mouse::Right);
+        return sawMarker;
+    });
+    vorn::Game::run();
+    testing_support::sendButton(3, false);
+
+    ASSERT_TRUE(sawMarker) << "the marker button never arrived";
+    EXPECT_EQ(presses, 2U);
+    EXPECT_EQ(releases, 2U);
 }
 
 // Asks the X server, through XFixes, what the cursor under the pointer looks like. XFixes is

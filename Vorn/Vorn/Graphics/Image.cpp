@@ -1,6 +1,8 @@
 #include <Vorn/Graphics/Image.hpp>
 
+#include <Vorn/Graphics/PictureBytes.hpp>
 #include <Vorn/Graphics/PictureHeader.hpp>
+#include <Vorn/Graphics/ShownArea.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Game.hpp>
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,97 +29,6 @@ namespace {
 
 std::string describe(Vector<unsigned int> v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
-}
-
-// The rectangle around what a target's view shows, turned views included, in the units that
-// sprites are placed in, grown by a pixel each way. Worked out again only when the view or the
-// target's size changed since the last draw (drawing is on the main thread only).
-struct ShownArea {
-    sf::Vector2f center;
-    sf::Vector2f size;
-    float rotation = 0.0f;
-    sf::FloatRect viewport;
-    sf::Vector2u targetSize;
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-    // False for a target without pixels: nothing can be told about it.
-    bool known = false;
-    bool computed = false;
-
-    void update(const sf::RenderTarget& target) {
-        const sf::View& view = target.getView();
-        const sf::Vector2u pixels = target.getSize();
-        if (computed && view.getCenter() == center && view.getSize() == size &&
-            view.getRotation() == rotation && view.getViewport() == viewport &&
-            pixels == targetSize) {
-            return;
-        }
-        computed = true;
-        center = view.getCenter();
-        size = view.getSize();
-        rotation = view.getRotation();
-        viewport = view.getViewport();
-        targetSize = pixels;
-
-        const float pixelsWide = static_cast<float>(pixels.x) * viewport.width;
-        const float pixelsHigh = static_cast<float>(pixels.y) * viewport.height;
-        known = pixelsWide > 0.0f && pixelsHigh > 0.0f;
-        if (!known) {
-            return;
-        }
-        const sf::FloatRect area =
-            view.getInverseTransform().transformRect(sf::FloatRect(-1.0f, -1.0f, 2.0f, 2.0f));
-        const float marginX = size.x / pixelsWide;
-        const float marginY = size.y / pixelsHigh;
-        left = area.left - marginX;
-        top = area.top - marginY;
-        right = area.left + area.width + marginX;
-        bottom = area.top + area.height + marginY;
-    }
-};
-
-const ShownArea& shownOn(const sf::RenderTarget& target) {
-    static ShownArea shown;
-    shown.update(target);
-    return shown;
-}
-
-// True when a picture of `clipSize` placed at `placement` lies wholly outside what the target's
-// view shows, by more than a pixel's margin, so that a rounding difference between this test and
-// the rasteriser's own arithmetic can never lose a pixel that would have been drawn. Handing
-// such a sprite to SFML costs a draw call and its vertex work and lights no pixel. This is the
-// cheap test: however the picture is turned, no point of it lies farther from its position than
-// its farthest corner from its origin, scaled.
-bool farOffScreen(const sf::RenderTarget& target, const Graphic::Placement& placement,
-                  Vector<float> clipSize) {
-    const ShownArea& shown = shownOn(target);
-    if (!shown.known) {
-        return false;
-    }
-    const Vector<float> origin = placement.origin;
-    const Vector<float> scale = placement.scale;
-    const Vector<float> pos = placement.pos;
-    const float reachX =
-        std::max(std::fabs(origin.x), std::fabs(clipSize.x - origin.x)) * std::fabs(scale.x);
-    const float reachY =
-        std::max(std::fabs(origin.y), std::fabs(clipSize.y - origin.y)) * std::fabs(scale.y);
-    const float reach = std::sqrt(reachX * reachX + reachY * reachY);
-    return pos.x + reach < shown.left || pos.x - reach > shown.right || pos.y + reach < shown.top ||
-           pos.y - reach > shown.bottom;
-}
-
-// The exact test, for a sprite near the window: false when the box around the sprite as it
-// will be drawn lies outside what the target's view shows, by the same margin.
-bool mayShowOn(const sf::RenderTarget& target, const sf::Sprite& sprite) {
-    const ShownArea& shown = shownOn(target);
-    if (!shown.known) {
-        return true;
-    }
-    const sf::FloatRect bounds = sprite.getGlobalBounds();
-    return bounds.left <= shown.right && shown.left <= bounds.left + bounds.width &&
-           bounds.top <= shown.bottom && shown.top <= bounds.top + bounds.height;
 }
 
 } // namespace
@@ -205,6 +117,10 @@ Image::Placed& Image::Held::record() {
 bool Image::culling_ = true;
 
 Image::Image(std::string path) { load(std::move(path)); }
+
+Image::Image(const sf::Image& pixels) { loadFromImage(pixels); }
+
+Image::Image(const sf::Texture& texture) { loadFromTexture(texture); }
 
 // The source's placement is worked out first: a copy belongs to no entity, so it could not.
 Image::Image(const Image& other)
@@ -315,15 +231,42 @@ void Image::setCulling(bool enabled) { culling_ = enabled; }
 bool Image::isCulling() { return culling_; }
 
 void Image::load(std::string path) {
+    loadWith([&path](sf::Texture& texture) {
+        return LoadableFile::admits(path) && PictureHeader::admits(path) &&
+               texture.loadFromFile(path);
+    });
+}
+
+bool Image::loadFromMemory(const void* data, std::size_t size) {
+    return loadWith([data, size](sf::Texture& texture) {
+        return PictureBytes::admits(data, size) && texture.loadFromMemory(data, size);
+    });
+}
+
+bool Image::loadFromImage(const sf::Image& pixels) {
+    return loadWith([&pixels](sf::Texture& texture) { return texture.loadFromImage(pixels); });
+}
+
+bool Image::loadFromTexture(const sf::Texture& source) {
+    return loadWith([&source](sf::Texture& texture) {
+        if (source.getSize().x == 0 || source.getSize().y == 0) {
+            std::cerr << "Not loading a picture from an empty texture" << std::endl;
+            return false;
+        }
+        texture = source;
+        return texture.getSize() == source.getSize();
+    });
+}
+
+bool Image::loadWith(const std::function<bool(sf::Texture&)>& fill) {
     if (loaded()) {
-        return;
+        return false;
     }
     // The pixels are filled from the texture when a pixel is first read or changed (see
     // pixels()).
     const boost::intrusive_ptr<Picture> picture(new Picture());
     held_.setPicture(picture);
-    picture->loaded = LoadableFile::admits(path) && PictureHeader::admits(path) &&
-                      picture->texture.loadFromFile(path);
+    picture->loaded = fill(picture->texture);
     // A fresh sprite shows its whole picture; one that already shows a real clip keeps it. A
     // clip left empty by an earlier failed load is no choice of the caller's, so a retry
     // that succeeds shows the whole picture too.
@@ -332,6 +275,7 @@ void Image::load(std::string path) {
         clip_ = sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
     }
     changed();
+    return picture->loaded;
 }
 
 void Image::loadFromFile(std::string path) { load(std::move(path)); }
@@ -355,14 +299,16 @@ void Image::draw(const Transform& parent, const Camera& camera) {
     record.placement = place(this, parent.pos, parent.rotation, camera);
     record.at = World::drawNumber();
     const auto& window = Game::window();
-    if (window && culling_ && farOffScreen(window->SFMLWindow(), record.placement, clipSize())) {
+    if (window && culling_ &&
+        ShownArea::farOutside(window->SFMLWindow(), record.placement, clipSize())) {
         return;
     }
     sf::Sprite shown = sprite();
     apply(record.placement, shown);
     if (window) {
         sf::RenderWindow& target = window->SFMLWindow();
-        if ((!culling_ || mayShowOn(target, shown)) && !SpriteBatch::add(target, shown)) {
+        if ((!culling_ || ShownArea::mayShow(target, shown.getGlobalBounds())) &&
+            !SpriteBatch::add(target, shown)) {
             target.draw(shown);
         }
     }

@@ -12,7 +12,9 @@
 
 #include <boost/smart_ptr/intrusive_ptr.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +30,16 @@ public:
     Image() = default;
     /// Loads the picture at `path` (see load()), clipped to the whole picture.
     explicit Image(std::string path);
+    /// Makes the picture from pixels in memory (see loadFromImage()), so that a program that
+    /// draws its own pictures need not write them to files first:
+    /// @code
+    /// sf::Image square;
+    /// square.create(48, 48, sf::Color(250, 200, 40));
+    /// entity->makeGraphic<vorn::Image>(square);
+    /// @endcode
+    explicit Image(const sf::Image& pixels);
+    /// Makes the picture from a copy of `texture` (see loadFromTexture()).
+    explicit Image(const sf::Texture& texture);
     /// @{
     /// Shares the picture with `other` and takes its clip and transform; a copy belongs to no
     /// entity, and an assignment keeps the entity that the target belongs to.
@@ -56,6 +68,18 @@ public:
     void load(std::string path);
     /// The name under which the resource cache loads every kind of resource.
     void loadFromFile(std::string path);
+    /// @{
+    /// Load the picture as load() does, from somewhere else than a file: from the `size` bytes
+    /// of an encoded picture (a PNG, JPEG, ... file's content) at `data`, which pass the same
+    /// check of their header as a file's before they are decoded; from decoded pixels; or from
+    /// a copy of a texture. Each returns whether it loaded the picture: false when the source
+    /// cannot be read or is empty (one line on stderr says why), and when the image holds a
+    /// picture already, which it keeps. The image keeps nothing of the source, which may go
+    /// at once.
+    bool loadFromMemory(const void* data, std::size_t size);
+    bool loadFromImage(const sf::Image& pixels);
+    bool loadFromTexture(const sf::Texture& texture);
+    /// @}
 
     /// The size on the window where the last draw (or setSize) placed the clip. A world that
     /// leaves an entity of the engine's own drawing out of a draw, because it lies out of view,
@@ -68,8 +92,8 @@ public:
     void draw(const Transform& parent, const Camera& camera) override;
     bool drawsThroughSpriteBatch() const override;
 
-    /// Culling of off-screen images, on by default, changes no pixel; it can be switched off to
-    /// compare or time the drawing with and without it.
+    /// Culling of off-screen images and shapes (Shape), on by default, changes no pixel; it can
+    /// be switched off to compare or time the drawing with and without it.
     static void setCulling(bool enabled);
     /// See setCulling().
     static bool isCulling();
@@ -150,6 +174,9 @@ private:
         std::uintptr_t word_ = 0;
     };
 
+    // Gives the image a new picture whose texture `fill` fills, unless it holds a loaded one;
+    // whether `fill` succeeded.
+    bool loadWith(const std::function<bool(sf::Texture&)>& fill);
     // Takes everything of `other` but its picture and placement, which come with `held`;
     // `other` is settled already.
     void assign(const Image& other, Held held);

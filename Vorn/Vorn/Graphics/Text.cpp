@@ -2,6 +2,7 @@
 
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
+#include <Vorn/Utility/Utf8.hpp>
 
 #include <SFML/System/String.hpp>
 
@@ -15,6 +16,13 @@ Text::Text(const sf::Font& font, std::uint32_t characterSize, std::string text)
 void Text::setText(std::string text) { text_.setString(sf::String(text)); }
 
 std::string Text::getText() const { return text_.getString().toAnsiString(); }
+
+void Text::setUtf8String(std::string_view text) { text_.setString(Utf8::decode(text)); }
+
+std::string Text::getUtf8String() const {
+    const std::basic_string<sf::Uint8> bytes = text_.getString().toUtf8();
+    return {bytes.begin(), bytes.end()};
+}
 
 void Text::setColor(const sf::Color& colour) { text_.setFillColor(colour); }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vorn {
 
@@ -27,6 +28,18 @@ public:
     void setText(std::string text);
     /// The text shown.
     std::string getText() const;
+    /// Shows `text` read as UTF-8, whatever the global locale, so that "Café – Zoë ★ 5€"
+    /// shows as written (setText() would read each of its bytes as a character of its own).
+    /// Bytes that are not UTF-8 do not throw: each broken piece (a stray continuation byte, a
+    /// byte that begins no sequence, a sequence cut short, an overlong form, a surrogate or a
+    /// code point past U+10FFFF) shows as one U+FFFD REPLACEMENT CHARACTER, and the characters
+    /// around it as written.
+    /// @code
+    /// text->setUtf8String("Caf\xC3\xA9"); // shows "Café"
+    /// @endcode
+    void setUtf8String(std::string_view text);
+    /// The text shown, encoded as UTF-8.
+    std::string getUtf8String() const;
     /// Fills the characters with `colour` (white by default).
     virtual void setColor(const sf::Color& colour);
     /// The colour of the characters.

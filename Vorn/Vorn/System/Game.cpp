@@ -2,6 +2,7 @@
 
 #include <Vorn/System/Controller.hpp>
 #include <Vorn/System/DisplayCheck.hpp>
+#include <Vorn/System/FrameClock.hpp>
 #include <Vorn/System/Keyboard.hpp>
 #include <Vorn/System/Mouse.hpp>
 #include <Vorn/System/StopSignal.hpp>
@@ -58,7 +59,9 @@ void Game::run() {
     }
     run_ = true;
     log << "Entering game loop" << std::endl;
+    FrameClock::startRun();
     while (run_) {
+        FrameClock::frameStarts();
         popWorld_ = false;
         if (newWorld_) {
             log << "Adding game world to stack" << std::endl;
@@ -78,6 +81,7 @@ void Game::run() {
         }
     }
     log << "Exiting game loop" << std::endl;
+    FrameClock::startRun();
 }
 
 void Game::setPendingWorld(std::unique_ptr<World> world) { newWorld_ = std::move(world); }
@@ -89,6 +93,10 @@ void Game::stop() { run_ = false; }
 observing_ptr<World> Game::world() { return currentWorld_; }
 
 std::unique_ptr<Window>& Game::window() { return window_; }
+
+std::chrono::nanoseconds Game::frameTime() { return FrameClock::last(); }
+
+float Game::frameSeconds() { return std::chrono::duration<float>(frameTime()).count(); }
 
 void Game::handleEvents() {
     Keyboard::reset();

@@ -4,6 +4,7 @@
 #include <Vorn/Utility/Logger.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <stack>
@@ -43,6 +44,18 @@ public:
     static observing_ptr<World> world();
     /// Null before initialize().
     static std::unique_ptr<Window>& window();
+    /// @{
+    /// How long the last frame took: the time from the start of the frame before this one to
+    /// the start of this one, waiting for the display and any pause included, on the engine's
+    /// Clock. Zero in the first frame of a run and outside run(). For movement that keeps its
+    /// speed whatever the frame rate:
+    /// @code
+    /// setPos(getPos() + velocity * vorn::Game::frameSeconds()); // velocity in units a second
+    /// @endcode
+    static std::chrono::nanoseconds frameTime();
+    /// frameTime() in seconds.
+    static float frameSeconds();
+    /// @}
 
     /// One frame's input step: resets the input state, applies every pending window event (a
     /// focus loss releases every key and mouse button held), ends the loop after this frame if a

@@ -8,6 +8,8 @@ namespace vorn {
 // constructor of any static runs.
 constinit std::array<bool, Keyboard::keyCount_> Keyboard::currentState_{};
 constinit std::array<bool, Keyboard::keyCount_> Keyboard::lastState_{};
+constinit std::array<unsigned, Keyboard::keyCount_> Keyboard::presses_{};
+constinit std::array<unsigned, Keyboard::keyCount_> Keyboard::releases_{};
 constinit bool Keyboard::stateChange_ = false;
 
 constinit const Keyboard::Query Keyboard::Control{&Keyboard::control};
@@ -19,9 +21,12 @@ bool Keyboard::valid(sf::Keyboard::Key key) {
 }
 
 void Keyboard::reset() {
-    // Without a key event since the last reset both arrays are already equal.
+    // Without a key event since the last reset both arrays are already equal, and nothing was
+    // counted.
     if (stateChange_) {
         lastState_ = currentState_;
+        presses_.fill(0);
+        releases_.fill(0);
     }
     stateChange_ = false;
 }
@@ -31,7 +36,11 @@ void Keyboard::setKeyPressed(sf::Keyboard::Key key) {
         return;
     }
     stateChange_ = true;
-    currentState_[static_cast<std::size_t>(key)] = true;
+    const auto k = static_cast<std::size_t>(key);
+    if (!currentState_[k]) {
+        ++presses_[k];
+    }
+    currentState_[k] = true;
 }
 
 void Keyboard::setKeyReleased(sf::Keyboard::Key key) {
@@ -39,7 +48,11 @@ void Keyboard::setKeyReleased(sf::Keyboard::Key key) {
         return;
     }
     stateChange_ = true;
-    currentState_[static_cast<std::size_t>(key)] = false;
+    const auto k = static_cast<std::size_t>(key);
+    if (currentState_[k]) {
+        ++releases_[k];
+    }
+    currentState_[k] = false;
 }
 
 void Keyboard::releaseAll() {
@@ -70,6 +83,14 @@ bool Keyboard::isKeyReleased(sf::Keyboard::Key key) {
     return stateChange_ && !currentState_[k] && lastState_[k];
 }
 
+unsigned Keyboard::pressCount(sf::Keyboard::Key key) {
+    return valid(key) ? presses_[static_cast<std::size_t>(key)] : 0;
+}
+
+unsigned Keyboard::releaseCount(sf::Keyboard::Key key) {
+    return valid(key) ? releases_[static_cast<std::size_t>(key)] : 0;
+}
+
 bool Keyboard::control() {
     return isKeyDown(sf::Keyboard::LControl) || isKeyDown(sf::Keyboard::RControl);
 }
@@ -90,6 +111,10 @@ std::function<bool()> Keyboard::KeyDown(sf::Keyboard::Key key) {
 
 std::function<bool()> Keyboard::KeyRelease(sf::Keyboard::Key key) {
     return [key] { return isKeyReleased(key); };
+}
+
+std::function<bool()> Keyboard::KeyHit(sf::Keyboard::Key key) {
+    return [key] { return pressCount(key) > 0; };
 }
 
 } // namespace vorn

@@ -41,6 +41,15 @@ public:
     static bool isKeyReleased(sf::Keyboard::Key key);
     /// @}
     /// @{
+    /// How many times the key went down, or came up, since the previous frame's events. Unlike
+    /// isKeyPressed() and isKeyReleased(), which compare the state at the ends of two frames,
+    /// these see a tap shorter than a frame: a press and its release in one frame count one of
+    /// each. A press of a key that is down already (the window's key repeat) and a release of
+    /// one that is up are not counted. 0 for a key outside 0-100.
+    static unsigned pressCount(sf::Keyboard::Key key);
+    static unsigned releaseCount(sf::Keyboard::Key key);
+    /// @}
+    /// @{
     /// Whether either Control, Shift or Alt key is down.
     static bool control();
     static bool shift();
@@ -54,6 +63,9 @@ public:
     static std::function<bool()> KeyDown(sf::Keyboard::Key key);
     static std::function<bool()> KeyRelease(sf::Keyboard::Key key);
     /// @}
+    /// A condition that holds when the key went down at least once since the previous frame
+    /// (pressCount() above 0), even if it came up again before the frame was handled.
+    static std::function<bool()> KeyHit(sf::Keyboard::Key key);
 
     /// @{
     /// Conditions that hold while either Control, Shift or Alt key is down.
@@ -69,6 +81,8 @@ private:
 
     static std::array<bool, keyCount_> currentState_;
     static std::array<bool, keyCount_> lastState_;
+    static std::array<unsigned, keyCount_> presses_;
+    static std::array<unsigned, keyCount_> releases_;
     static bool stateChange_;
 };
 

@@ -6,10 +6,14 @@
 #include <Vorn/System/Window.hpp>
 #include <Vorn/System/World.hpp>
 
+#include <numeric>
+
 namespace vorn {
 
 constinit std::array<bool, Mouse::buttonCount_> Mouse::currentState_{};
 constinit std::array<bool, Mouse::buttonCount_> Mouse::lastState_{};
+constinit std::array<unsigned, Mouse::buttonCount_> Mouse::presses_{};
+constinit std::array<unsigned, Mouse::buttonCount_> Mouse::releases_{};
 constinit Vector<int> Mouse::currentPos_{0, 0};
 constinit Vector<int> Mouse::lastPos_{0, 0};
 constinit std::int32_t Mouse::wheelDelta_ = 0;
@@ -35,11 +39,14 @@ bool Mouse::valid(sf::Mouse::Button button) {
 }
 
 void Mouse::reset() {
-    // Without a mouse event since the last reset the last frame's values are already current.
+    // Without a mouse event since the last reset the last frame's values are already current,
+    // and nothing was counted.
     if (!stateChange_) {
         return;
     }
     lastState_ = currentState_;
+    presses_.fill(0);
+    releases_.fill(0);
     lastPos_ = currentPos_;
     wheelDelta_ = 0;
     stateChange_ = false;
@@ -60,7 +67,11 @@ void Mouse::setButtonPressed(sf::Mouse::Button button) {
         return;
     }
     stateChange_ = true;
-    currentState_[static_cast<std::size_t>(button)] = true;
+    const auto b = static_cast<std::size_t>(button);
+    if (!currentState_[b]) {
+        ++presses_[b];
+    }
+    currentState_[b] = true;
 }
 
 void Mouse::setButtonReleased(sf::Mouse::Button button) {
@@ -68,7 +79,11 @@ void Mouse::setButtonReleased(sf::Mouse::Button button) {
         return;
     }
     stateChange_ = true;
-    currentState_[static_cast<std::size_t>(button)] = false;
+    const auto b = static_cast<std::size_t>(button);
+    if (currentState_[b]) {
+        ++releases_[b];
+    }
+    currentState_[b] = false;
 }
 
 void Mouse::releaseAll() {
@@ -140,6 +155,16 @@ bool Mouse::isButtonReleased() {
                      [](sf::Mouse::Button button) { return isButtonReleased(button); });
 }
 
+unsigned Mouse::pressCount(sf::Mouse::Button button) {
+    return valid(button) ? presses_[static_cast<std::size_t>(button)] : 0;
+}
+
+unsigned Mouse::releaseCount(sf::Mouse::Button button) {
+    return valid(button) ? releases_[static_cast<std::size_t>(button)] : 0;
+}
+
+unsigned Mouse::pressCount() { return std::accumulate(presses_.begin(), presses_.end(), 0U); }
+
 bool Mouse::isInEntity(const Entity& entity) {
     const Vector<double> pointer = getRelPos(entity.getWorld()->camera);
     const Vector<double> pos = entity.getPos();
@@ -200,6 +225,14 @@ std::function<bool()> Mouse::WheelDown() {
 
 std::function<bool()> Mouse::WheelMovement() {
     return [] { return wheelDelta() != 0; };
+}
+
+std::function<bool()> Mouse::ButtonHit() {
+    return [] { return pressCount() > 0; };
+}
+
+std::function<bool()> Mouse::ButtonHit(sf::Mouse::Button button) {
+    return [button] { return pressCount(button) > 0; };
 }
 
 std::function<bool()> Mouse::InEntity(const Entity& entity) {

@@ -59,6 +59,17 @@ public:
     static bool isButtonPressed();
     static bool isButtonReleased();
     /// @}
+    /// @{
+    /// How many times the button went down, or came up, since the previous frame's events. Unlike
+    /// isButtonPressed() and isButtonReleased(), which compare the state at the ends of two
+    /// frames, these see a click shorter than a frame: a press and its release in one frame
+    /// count one of each. A press of a button that is down already and a release of one that is
+    /// up are not counted. 0 for a button outside 0-4.
+    static unsigned pressCount(sf::Mouse::Button button);
+    static unsigned releaseCount(sf::Mouse::Button button);
+    /// @}
+    /// The presses of every button since the previous frame's events, added up.
+    static unsigned pressCount();
 
     /// The entity must lie in a world: the pointer is mapped through that world's camera.
     static bool isInEntity(const Entity& entity);
@@ -82,6 +93,12 @@ public:
     static std::function<bool()> WheelDown();
     static std::function<bool()> WheelMovement();
     /// @}
+    /// @{
+    /// Conditions that hold when the button (without one: any button) went down at least once
+    /// since the previous frame, even if it came up again before the frame was handled.
+    static std::function<bool()> ButtonHit();
+    static std::function<bool()> ButtonHit(sf::Mouse::Button button);
+    /// @}
     /// The condition refers to the entity, which must outlive it.
     static std::function<bool()> InEntity(const Entity& entity);
 
@@ -92,6 +109,8 @@ private:
 
     static std::array<bool, buttonCount_> currentState_;
     static std::array<bool, buttonCount_> lastState_;
+    static std::array<unsigned, buttonCount_> presses_;
+    static std::array<unsigned, buttonCount_> releases_;
     static Vector<int> currentPos_;
     static Vector<int> lastPos_;
     static std::int32_t wheelDelta_;

@@ -1,0 +1,97 @@
+#include <Vorn/Graphics/ShownArea.hpp>
+
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/View.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorn {
+
+namespace {
+
+// The rectangle around what a target's view shows, turned views included, in the units that
+// sprites are placed in, grown by a pixel each way. Worked out again only when the view or the
+// target's size changed since the last draw (drawing is on the main thread only).
+struct Shown {
+    sf::Vector2f center;
+    sf::Vector2f size;
+    float rotation = 0.0f;
+    sf::FloatRect viewport;
+    sf::Vector2u targetSize;
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    // False for a target without pixels: nothing can be told about it.
+    bool known = false;
+    bool computed = false;
+
+    void update(const sf::RenderTarget& target) {
+        const sf::View& view = target.getView();
+        const sf::Vector2u pixels = target.getSize();
+        if (computed && view.getCenter() == center && view.getSize() == size &&
+            view.getRotation() == rotation && view.getViewport() == viewport &&
+            pixels == targetSize) {
+            return;
+        }
+        computed = true;
+        center = view.getCenter();
+        size = view.getSize();
+        rotation = view.getRotation();
+        viewport = view.getViewport();
+        targetSize = pixels;
+
+        const float pixelsWide = static_cast<float>(pixels.x) * viewport.width;
+        const float pixelsHigh = static_cast<float>(pixels.y) * viewport.height;
+        known = pixelsWide > 0.0f && pixelsHigh > 0.0f;
+        if (!known) {
+            return;
+        }
+        const sf::FloatRect area =
+            view.getInverseTransform().transformRect(sf::FloatRect(-1.0f, -1.0f, 2.0f, 2.0f));
+        const float marginX = size.x / pixelsWide;
+        const float marginY = size.y / pixelsHigh;
+        left = area.left - marginX;
+        top = area.top - marginY;
+        right = area.left + area.width + marginX;
+        bottom = area.top + area.height + marginY;
+    }
+};
+
+const Shown& shownOn(const sf::RenderTarget& target) {
+    static Shown shown;
+    shown.update(target);
+    return shown;
+}
+
+} // namespace
+
+bool ShownArea::farOutside(const sf::RenderTarget& target, const Graphic::Placement& placement,
+                           Vector<float> clipSize) {
+    const Shown& shown = shownOn(target);
+    if (!shown.known) {
+        return false;
+    }
+    const Vector<float> origin = placement.origin;
+    const Vector<float> scale = placement.scale;
+    const Vector<float> pos = placement.pos;
+    const float reachX =
+        std::max(std::fabs(origin.x), std::fabs(clipSize.x - origin.x)) * std::fabs(scale.x);
+    const float reachY =
+        std::max(std::fabs(origin.y), std::fabs(clipSize.y - origin.y)) * std::fabs(scale.y);
+    const float reach = std::sqrt(reachX * reachX + reachY * reachY);
+    return pos.x + reach < shown.left || pos.x - reach > shown.right || pos.y + reach < shown.top ||
+           pos.y - reach > shown.bottom;
+}
+
+bool ShownArea::mayShow(const sf::RenderTarget& target, const sf::FloatRect& bounds) {
+    const Shown& shown = shownOn(target);
+    if (!shown.known) {
+        return true;
+    }
+    return bounds.left <= shown.right && shown.left <= bounds.left + bounds.width &&
+           bounds.top <= shown.bottom && shown.top <= bounds.top + bounds.height;
+}
+
+} // namespace vorn

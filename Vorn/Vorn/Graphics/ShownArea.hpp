@@ -1,0 +1,35 @@
+#pragma once
+
+// Whether something placed on a render target may light a pixel of what the target's view
+// shows: the test by which the graphics leave out of a draw what lies wholly outside the
+// window, while culling is on (Image::setCulling). Both tests keep a pixel's margin, so that a
+// rounding difference between them and the rasteriser's own arithmetic can never lose a pixel
+// that would have been drawn.
+
+#include <Vorn/Graphics/Graphic.hpp>
+#include <Vorn/System/Vector.hpp>
+
+#include <SFML/Graphics/Rect.hpp>
+
+namespace sf {
+class RenderTarget;
+}
+
+namespace vorn {
+
+class ShownArea {
+public:
+    ShownArea() = delete;
+
+    // The cheap test: true when a rectangle of `size` placed at `placement` lies wholly outside
+    // what the target's view shows, however it is turned (no point of it lies farther from its
+    // position than its farthest corner from its origin, scaled).
+    static bool farOutside(const sf::RenderTarget& target, const Graphic::Placement& placement,
+                           Vector<float> size);
+    // The exact test, for something near the view: false when `bounds`, the box around it as it
+    // will be drawn, lies outside what the target's view shows. True for a target without
+    // pixels, of which nothing can be told.
+    static bool mayShow(const sf::RenderTarget& target, const sf::FloatRect& bounds);
+};
+
+} // namespace vorn
