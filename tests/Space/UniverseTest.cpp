@@ -267,6 +267,18 @@ TEST_F(UniverseTest, FrameThatDestroysTheShipTouchesItNoMore) {
     // The probe stands before the ship in the list (layer 0 against 100), so it is taken out
     // before the ship in the same removal pass, just like that enemy.
     const auto enemy = entitiesOf<Enemy>(*universe_).front();
+    // Enemies start at random places, where two may overlap and both take the one bullet: this
+    // one and the others are moved apart, in a row away from it and from the ship.
+    const vorn::Vector<float> ship = player->getPos();
+    enemy->setPos({ship.x < 500.0f ? ship.x + 300.0f : ship.x - 300.0f, ship.y});
+    const float row = ship.y < 500.0f ? ship.y + 300.0f : ship.y - 300.0f;
+    float x = 50.0f;
+    for (const auto& other : entitiesOf<Enemy>(*universe_)) {
+        if (other != enemy) {
+            other->setPos({x, row});
+            x += 100.0f;
+        }
+    }
     universe_->makeEntity<Bullet>(enemy->getPos(), vorn::Vector<float>(0.0f, 0.0f),
                                   vorn::Vector<float>(0.0f, -1.0f), "PlayerBullet");
     universe_->makeEntity<Bullet>(player->getPos(), vorn::Vector<float>(0.0f, 0.0f),
