@@ -1,0 +1,31 @@
+#pragma once
+
+// The engine's own words for a file that it cannot use: an asset that is not loaded, a log that
+// cannot be written. Every such line names the file and the reason, and is said once per file
+// on the standard error stream, whichever loader or check finds the fault first.
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace vorn {
+
+class FileReport {
+public:
+    FileReport() = delete;
+
+    // Says `Not loading "PATH": REASON` unless a line about `path` was said already; true if
+    // this call said it.
+    static bool notLoading(const std::string& path, const std::string& reason);
+    // Says `Not writing "PATH": REASON` on the same terms.
+    static bool notWriting(const std::string& path, const std::string& reason);
+
+    // Why a path of this type is not used as a file: "it is a FIFO, not a regular file", or
+    // the error met while examining it.
+    static std::string notRegular(std::filesystem::file_type type, const std::error_code& error);
+    // Why a load that SFML refused failed, as far as the file itself tells: it does not exist,
+    // it cannot be read, it is empty, or else `undecodable`.
+    static std::string whyNotLoaded(const std::string& path, const std::string& undecodable);
+};
+
+} // namespace vorn
