@@ -6,6 +6,7 @@
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
 #include <Vorn/System/World.hpp>
+#include <Vorn/Utility/FileReport.hpp>
 #include <Vorn/Utility/LoadableFile.hpp>
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -323,7 +324,8 @@ void Image::load(std::string path) {
     const boost::intrusive_ptr<Picture> picture(new Picture());
     held_.setPicture(picture);
     picture->loaded = LoadableFile::admits(path) && PictureHeader::admits(path) &&
-                      picture->texture.loadFromFile(path);
+                      FileReport::attempt(path, "it is not a picture that can be decoded",
+                                          [&] { return picture->texture.loadFromFile(path); });
     // A fresh sprite shows its whole picture; one that already shows a real clip keeps it. A
     // clip left empty by an earlier failed load is no choice of the caller's, so a retry
     // that succeeds shows the whole picture too.

@@ -1,5 +1,7 @@
 #include <Vorn/Utility/FileReport.hpp>
 
+#include <Vorn/Utility/SfmlErrorStream.hpp>
+
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -10,12 +12,14 @@ namespace vorn {
 
 namespace {
 
-// Loaders may run on any thread; the paths said so far are shared.
-bool sayOnce(const std::string& path, const std::string& line) {
+// Loaders may run on any thread; the lines said so far are shared. A line names its file and
+// the fault, so a file that is tried again is reported once, and one that changed its fault
+// (replaced meanwhile) once more.
+bool sayOnce(const std::string& line) {
     static std::mutex mutex;
     static std::unordered_set<std::string> said;
     const std::lock_guard lock(mutex);
-    if (!said.insert(path).second)
+    if (!said.insert(line).second)
         return false;
     std::cerr << line << std::endl;
     return true;
@@ -24,11 +28,11 @@ bool sayOnce(const std::string& path, const std::string& line) {
 } // namespace
 
 bool FileReport::notLoading(const std::string& path, const std::string& reason) {
-    return sayOnce(path, "Not loading \"" + path + "\": " + reason);
+    return sayOnce("Not loading \"" + path + "\": " + reason);
 }
 
 bool FileReport::notWriting(const std::string& path, const std::string& reason) {
-    return sayOnce(path, "Not writing \"" + path + "\": " + reason);
+    return sayOnce("Not writing \"" + path + "\": " + reason);
 }
 
 std::string FileReport::notRegular(std::filesystem::file_type type, const std::error_code& error) {
@@ -62,6 +66,16 @@ std::string FileReport::whyNotLoaded(const std::string& path, const std::string&
     if (!error && size == 0)
         return "it is empty";
     return undecodable;
+}
+
+bool FileReport::attempt(const std::string& path, const std::string& undecodable,
+                         const std::function<bool()>& load) {
+    SfmlErrorStream::Hold sfmlWords;
+    if (load())
+        return true;
+    sfmlWords.discard();
+    notLoading(path, whyNotLoaded(path, undecodable));
+    return false;
 }
 
 } // namespace vorn

@@ -2,9 +2,10 @@
 
 // The engine's own words for a file that it cannot use: an asset that is not loaded, a log that
 // cannot be written. Every such line names the file and the reason, and is said once per file
-// on the standard error stream, whichever loader or check finds the fault first.
+// and fault on the standard error stream, however often the file is tried.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -14,8 +15,8 @@ class FileReport {
 public:
     FileReport() = delete;
 
-    // Says `Not loading "PATH": REASON` unless a line about `path` was said already; true if
-    // this call said it.
+    // Says `Not loading "PATH": REASON` unless that line was said already; true if this call
+    // said it.
     static bool notLoading(const std::string& path, const std::string& reason);
     // Says `Not writing "PATH": REASON` on the same terms.
     static bool notWriting(const std::string& path, const std::string& reason);
@@ -26,6 +27,12 @@ public:
     // Why a load that SFML refused failed, as far as the file itself tells: it does not exist,
     // it cannot be read, it is empty, or else `undecodable`.
     static std::string whyNotLoaded(const std::string& path, const std::string& undecodable);
+
+    // Runs `load`, an SFML load of `path`, with what SFML says about it held back. If it fails,
+    // one line in the engine's words takes the place of SFML's (notLoading, with the reason of
+    // whyNotLoaded), which may mislead or name no file; if it works, SFML's words are said.
+    static bool attempt(const std::string& path, const std::string& undecodable,
+                        const std::function<bool()>& load);
 };
 
 } // namespace vorn

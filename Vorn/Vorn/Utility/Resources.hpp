@@ -5,6 +5,10 @@
 #include <string>
 #include <unordered_map>
 
+namespace sf {
+class Font;
+}
+
 /// Loads each asset file once per run and hands out the loaded object by
 /// reference, so a texture, sound buffer, music stream or font exists once
 /// however many entities copy it.
@@ -29,6 +33,11 @@ private:
     static Cache& resources();
     // Whether the loader may be handed `path` (vorn::LoadableFile::admits).
     static bool loadable(const std::string& path);
+    // Loads `object` from `path`: through its own loadFromFile, which reports a failure itself,
+    // or, for a font, SFML's, whose failure is reported here in the engine's words.
+    template <typename T>
+    static void load(T& object, const std::string& path);
+    static void load(sf::Font& font, const std::string& path);
 };
 
 template <typename T>
@@ -41,6 +50,11 @@ T& Resources::get(const std::string& path) {
     T& object = boost::any_cast<T&>(inserted->second);
     // Loaded in place: a copy would lose the shares that the cache must own.
     if (loadable(path))
-        object.loadFromFile(path);
+        load(object, path);
     return object;
+}
+
+template <typename T>
+void Resources::load(T& object, const std::string& path) {
+    object.loadFromFile(path);
 }
