@@ -23,7 +23,7 @@ bool Music::load(std::string path) {
         return true;
     }
     loaded_ = music_ && LoadableFile::admits(path) &&
-              FileReport::attempt(path, "it is not music that can be decoded",
+              FileReport::attempt(path, FileReport::undecodableMusic,
                                   [&] { return music_->openFromFile(path); });
     return loaded_;
 }

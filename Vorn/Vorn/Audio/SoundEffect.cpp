@@ -45,7 +45,7 @@ bool declaresMoreThanItHolds(const std::string& path, std::uint64_t declared) {
 // untouched, unless the file holds as many samples as it declares.
 bool decode(const std::string& path, sf::SoundBuffer& buffer) {
     sf::InputSoundFile file;
-    if (!FileReport::attempt(path, "it is not a sound that can be decoded",
+    if (!FileReport::attempt(path, FileReport::undecodableSound,
                              [&] { return file.openFromFile(path); }))
         return false;
     // SFML would refuse these samples in words that name no file.
@@ -75,7 +75,7 @@ bool decode(const std::string& path, sf::SoundBuffer& buffer) {
                                          " samples it declares");
         return false;
     }
-    return FileReport::attempt(path, "it holds no samples", [&] {
+    return FileReport::attempt(path, FileReport::noSamples, [&] {
         return buffer.loadFromSamples(samples.data(), samples.size(), file.getChannelCount(),
                                       file.getSampleRate());
     });

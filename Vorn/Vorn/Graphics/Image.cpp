@@ -324,7 +324,7 @@ void Image::load(std::string path) {
     const boost::intrusive_ptr<Picture> picture(new Picture());
     held_.setPicture(picture);
     picture->loaded = LoadableFile::admits(path) && PictureHeader::admits(path) &&
-                      FileReport::attempt(path, "it is not a picture that can be decoded",
+                      FileReport::attempt(path, FileReport::undecodablePicture,
                                           [&] { return picture->texture.loadFromFile(path); });
     // A fresh sprite shows its whole picture; one that already shows a real clip keeps it. A
     // clip left empty by an earlier failed load is no choice of the caller's, so a retry

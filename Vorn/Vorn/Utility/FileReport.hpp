@@ -33,6 +33,14 @@ public:
     // whyNotLoaded), which may mislead or name no file; if it works, SFML's words are said.
     static bool attempt(const std::string& path, const std::string& undecodable,
                         const std::function<bool()>& load);
+
+    // The reasons for files that hold something, but nothing their loader can decode.
+    static constexpr const char* undecodablePicture = "it is not a picture that can be decoded";
+    static constexpr const char* undecodableSound = "it is not a sound that can be decoded";
+    static constexpr const char* undecodableMusic = "it is not music that can be decoded";
+    static constexpr const char* undecodableFont =
+        "it is not a font that can be read; its texts show nothing";
+    static constexpr const char* noSamples = "it holds no samples";
 };
 
 } // namespace vorn

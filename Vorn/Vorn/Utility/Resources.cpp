@@ -20,6 +20,6 @@ bool Resources::loadable(const std::string& path) { return vorn::LoadableFile::a
 
 // A text in a font that failed to load shows nothing, its size 0 x 0.
 void Resources::load(sf::Font& font, const std::string& path) {
-    vorn::FileReport::attempt(path, "it is not a font that can be read; its texts show nothing",
+    vorn::FileReport::attempt(path, vorn::FileReport::undecodableFont,
                               [&] { return font.loadFromFile(path); });
 }
