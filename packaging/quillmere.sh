@@ -81,8 +81,11 @@ if [ $# -eq 1 ]; then
     esac
 fi
 if [ $# -gt 0 ]; then
-    printf '%s' "quillmere: the game takes no arguments, not: $(shown "$*")" >&2
-    printf '\n%s\n' "Try 'quillmere --help' for more information." >&2
+    # The status says what happened even where standard error cannot take the words.
+    {
+        printf '%s' "quillmere: the game takes no arguments, not: $(shown "$*")"
+        printf '\n%s\n' "Try 'quillmere --help' for more information."
+    } >&2 || :
     exit 2
 fi
 
