@@ -19,9 +19,10 @@ public:
     /// The object stored under `path`, loaded on the first call for that path.
     /// A file that fails to load leaves its empty object cached, and so does a
     /// path that names something other than a regular file, which is not read
-    /// at all (a directory, FIFO or device); asking for a
-    /// path under a type other than the one it was first asked for throws
-    /// boost::bad_any_cast and leaves the entry as it was.
+    /// at all (a directory, FIFO or device). Either is named once on the standard
+    /// error stream with the reason, fonts included. Asking for a path under a
+    /// type other than the one it was first asked for throws boost::bad_any_cast
+    /// and leaves the entry as it was.
     template <typename T>
     static T& get(const std::string& path);
 
