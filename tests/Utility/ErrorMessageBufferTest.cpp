@@ -116,9 +116,9 @@ TEST_F(ErrorMessageBufferTest, HeldMessagesWaitForTheirThreadAlone) {
     EXPECT_EQ(held, (std::vector<std::string>{"held one\n", "held two\n"}));
     stream << "after the hold" << std::endl;
     buffer->letThrough({"held one\n", "from the music thread\n"});
-    EXPECT_EQ(lines(closed()), (std::vector<std::string>{"from the music thread", "after the hold",
-                                                         "held one",
-                                                         "(said 2 times in all) from the music thread"}));
+    EXPECT_EQ(lines(closed()),
+              (std::vector<std::string>{"from the music thread", "after the hold", "held one",
+                                        "(said 2 times in all) from the music thread"}));
 }
 
 } // namespace

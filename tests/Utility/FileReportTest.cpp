@@ -88,7 +88,8 @@ TEST(FileReport, EachLoaderSaysOneLineOfItsOwnAndSfmlNone) {
     for (const Loader& loader : loaders) {
         for (const auto& fault : faults) {
             SCOPED_TRACE(std::string(loader.name) + ", " + fault.fault);
-            const std::string path = mediaPath(std::string("faulty-") + fault.fault + loader.extension);
+            const std::string path =
+                mediaPath(std::string("faulty-") + fault.fault + loader.extension);
             fault.make(path);
             const bool undecodable = fault.reason.empty() ||
                                      (loader.emptyIsUndecodable && fault.reason == "it is empty");

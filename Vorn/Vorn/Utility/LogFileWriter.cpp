@@ -35,8 +35,8 @@ std::filesystem::file_type typeOf(mode_t mode) {
 std::string whyNotOpened(const std::string& path, int error) {
     std::error_code examined;
     const std::filesystem::file_type type = std::filesystem::status(path, examined).type();
-    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found &&
-        !examined)
+    if (type != std::filesystem::file_type::regular &&
+        type != std::filesystem::file_type::not_found && !examined)
         return FileReport::notRegular(type, examined);
     return std::strerror(error);
 }
@@ -55,9 +55,12 @@ LogFileWriter::LogFileWriter(std::string path) : path_(std::move(path)) {
         return;
     }
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const std::error_code error(errno, std::generic_category());
-        FileReport::notWriting(path_, FileReport::notRegular(typeOf(status.st_mode), error) + withoutLog);
+    const bool examined = ::fstat(descriptor, &status) == 0;
+    if (!examined || !S_ISREG(status.st_mode)) {
+        const std::error_code error =
+            examined ? std::error_code() : std::error_code(errno, std::generic_category());
+        FileReport::notWriting(path_,
+                               FileReport::notRegular(typeOf(status.st_mode), error) + withoutLog);
         ::close(descriptor);
         return;
     }
@@ -86,9 +89,10 @@ void LogFileWriter::write(std::string_view text) {
             continue;
         if (written <= 0) {
             // Said once for the file: a full disk refuses every entry after the first.
-            FileReport::notWriting(path_, std::string("writing failed (") +
-                                              (written < 0 ? std::strerror(errno) : "nothing written") +
-                                              "); later entries may be lost");
+            FileReport::notWriting(path_,
+                                   std::string("writing failed (") +
+                                       (written < 0 ? std::strerror(errno) : "nothing written") +
+                                       "); later entries may be lost");
             return;
         }
         text.remove_prefix(static_cast<std::size_t>(written));
