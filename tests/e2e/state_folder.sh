@@ -28,7 +28,14 @@ root=$run_dir/root
 mkdir -p "$root/games" "$root/lib/games/quillmere" "$root/share/games/quillmere"
 cp "$LAUNCHER" "$root/games/quillmere"
 chmod 755 "$root/games/quillmere"
-ln -s "$QUILLMERE_BIN" "$root/lib/games/quillmere/quillmere"
+# What a sanitizer build preloads goes to the game alone, not to the launcher's own tools.
+if [ -n "${E2E_GAME_PRELOAD:-}" ]; then
+    printf '#!/bin/sh\nLD_PRELOAD=%q exec %q "$@"\n' "$E2E_GAME_PRELOAD" "$QUILLMERE_BIN" \
+        >"$root/lib/games/quillmere/quillmere"
+    chmod 755 "$root/lib/games/quillmere/quillmere"
+else
+    ln -s "$QUILLMERE_BIN" "$root/lib/games/quillmere/quillmere"
+fi
 data=$root/share/games/quillmere/assets
 ln -s "$QUILLMERE_ASSETS" "$data"
 home=$run_dir/home
@@ -44,7 +51,7 @@ make_state() {
 # launch NAME: starts the launcher from / in the background, its output in NAME-out.txt and
 # NAME-err.txt (files: not a terminal); game_pid is the game's, which the launcher becomes.
 launch() {
-    (cd / && exec env -u XDG_STATE_HOME HOME="$home" ALSOFT_DRIVERS=null LD_PRELOAD="${E2E_GAME_PRELOAD:-}" \
+    (cd / && exec env -u XDG_STATE_HOME HOME="$home" ALSOFT_DRIVERS=null \
         "$root/games/quillmere" >"$run_dir/$1-out.txt" 2>"$run_dir/$1-err.txt") &
     game_pid=$!
     log "launcher started ($1), pid $game_pid"
