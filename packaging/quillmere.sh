@@ -7,7 +7,9 @@
 # The game takes no arguments: the launcher answers --help and --version itself and refuses
 # anything else with status 2. When its standard error is not a terminal (a start from a
 # desktop menu), the game's standard error is appended to stderr.txt in the state folder,
-# which is first cut to its last 64 KiB.
+# which is first cut to its last 64 KiB. One game runs in a state folder at a time: a second
+# start while one runs is refused with status 1, so that it cannot empty the running game's
+# log.txt or cut its stderr.txt.
 set -eu
 
 version=@PROJECT_VERSION@
@@ -28,18 +30,67 @@ terminal (stderr.txt), in \$XDG_STATE_HOME/quillmere, by default
 EOF
 }
 
-if [ $# -gt 0 ]; then
+version_line() {
+    printf 'quillmere %s\n' "$version"
+}
+
+# answer WHAT COMMAND: prints COMMAND's text on standard output and ends the launcher, with
+# status 0, or with status 1 and the reason when standard output cannot take it (closed, or a
+# full disk).
+answer() {
+    what=$1 reason=
+    shift
+    # cat's complaint is caught through the substitution while its text goes to standard output
+    # through descriptor 3; a closed standard output already fails the 3>&1.
+    if { reason=$("$@" | cat 2>&1 >&3 3>&-); } 2>/dev/null 3>&1; then
+        exit 0
+    fi
+    reason=${reason##*: }
+    printf 'quillmere: cannot write the %s to standard output: %s\n' "$what" \
+        "${reason:-it is closed}" >&2
+    exit 1
+}
+
+# shown TEXT: TEXT as it may be printed to a terminal, with every control character (the
+# line ends and escape sequences among them) written out as \xHH instead.
+shown() {
+    printf '%s\n' "$1" | LC_ALL=C awk '
+        BEGIN { for (i = 1; i < 256; i++) code[sprintf("%c", i)] = i }
+        {
+            if (NR > 1)
+                printf "\\x0a"
+            for (i = 1; i <= length($0); i++) {
+                n = code[substr($0, i, 1)]
+                next_n = code[substr($0, i + 1, 1)]
+                # The C1 controls, in their UTF-8 form.
+                if (n == 194 && next_n >= 128 && next_n < 160) {
+                    printf "\\x%02x\\x%02x", n, next_n
+                    i++
+                } else if (n < 32 || n == 127)
+                    printf "\\x%02x", n
+                else
+                    printf "%c", n
+            }
+        }'
+}
+
+if [ $# -eq 1 ]; then
     case $1 in
-    --help) [ $# -eq 1 ] && usage && exit 0 ;;
-    --version) [ $# -eq 1 ] && echo "quillmere $version" && exit 0 ;;
+    --help) answer usage usage ;;
+    --version) answer version version_line ;;
     esac
-    echo "quillmere: the game takes no arguments, not: $*" >&2
-    echo "Try 'quillmere --help' for more information." >&2
+fi
+if [ $# -gt 0 ]; then
+    # The status says what happened even where standard error cannot take the words.
+    {
+        printf '%s' "quillmere: the game takes no arguments, not: $(shown "$*")"
+        printf '\n%s\n' "Try 'quillmere --help' for more information."
+    } >&2 || :
     exit 2
 fi
 
 fail() {
-    echo "quillmere: $*" >&2
+    printf 'quillmere: %s\n' "$*" >&2
     exit 1
 }
 
@@ -88,18 +139,30 @@ fi
 
 cd -- "$state" || fail "cannot enter the state folder $state"
 
+# The game holds a lock on its state folder while it runs: the descriptor stays open through
+# the exec below, so the lock goes only with the game. The folder itself is locked, not a file
+# in it, so that a full disk cannot keep the lock from being taken. A file system that knows no
+# locks leaves the game unguarded rather than unstarted.
+locked=0
+if (: <.) 2>/dev/null; then
+    exec 9<.
+    flock -n -E 75 9 2>/dev/null || locked=$?
+fi
+[ $locked -ne 75 ] ||
+    fail "the game is already running in $state; this start is refused so as to leave that game's log.txt and stderr.txt whole"
+
 # Started without a terminal, nobody would see the game's complaints (a missing asset, no
 # audio device, no display): they go to stderr.txt beside log.txt instead. The file keeps
 # only its last 64 KiB from earlier runs, cut at a line's start, and each run begins with a
-# line of its own. Where stderr.txt cannot be written, standard error stays as it was.
+# line of its own. Where stderr.txt cannot be written (not a file, or a full disk that refuses
+# even that line), standard error stays as it was.
 if [ ! -t 2 ] && { [ -f stderr.txt ] || [ ! -e stderr.txt ]; } && [ ! -L stderr.txt ]; then
     if [ -f stderr.txt ] && [ "$(wc -c <stderr.txt)" -gt $stderr_kept ]; then
-        tail -c $stderr_kept stderr.txt | sed 1d >.stderr.txt.new && mv -f .stderr.txt.new stderr.txt ||
+        { tail -c $stderr_kept stderr.txt | sed 1d >.stderr.txt.new && mv -f .stderr.txt.new stderr.txt; } 2>/dev/null ||
             rm -f .stderr.txt.new
     fi
-    if (: >>stderr.txt) 2>/dev/null; then
+    if { printf '%s\n' "--- quillmere $version started $(date '+%Y-%m-%d %H:%M:%S')" >&3; } 3>>stderr.txt 2>/dev/null; then
         exec 2>>stderr.txt
-        echo "--- quillmere $version started $(date '+%Y-%m-%d %H:%M:%S')" >&2
     fi
 fi
 exec "$game"

@@ -100,3 +100,25 @@ TEST_F(ErrorMessageBufferTest, DifferentMessagesAreEachSaidAndUnflushedTextIsKep
 }
 
 } // namespace
+
+namespace {
+
+// A loader holds SFML's words while it loads, to put a failure in its own words; the music
+// thread's messages meanwhile must still come out, and held words let through are said as
+// they would have been.
+TEST_F(ErrorMessageBufferTest, HeldMessagesWaitForTheirThreadAlone) {
+    buffer->hold();
+    stream << "held one" << std::endl << "held two" << std::endl;
+    std::thread([this] { stream << "from the music thread" << std::endl; }).join();
+    EXPECT_EQ(target.str(), "from the music thread\n");
+
+    const std::vector<std::string> held = buffer->release();
+    EXPECT_EQ(held, (std::vector<std::string>{"held one\n", "held two\n"}));
+    stream << "after the hold" << std::endl;
+    buffer->letThrough({"held one\n", "from the music thread\n"});
+    EXPECT_EQ(lines(closed()),
+              (std::vector<std::string>{"from the music thread", "after the hold", "held one",
+                                        "(said 2 times in all) from the music thread"}));
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +102,68 @@ TEST(Logger, FileThatCannotBeOpenedDropsEntriesQuietly) {
         EXPECT_TRUE(log.good());
     }
     EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+// What stands where the log file should be, made fresh under a name of its own: each name is
+// reported once per run.
+struct NotARegularFile {
+    const char* name;
+    const char* kind;
+    void (*make)(const std::string& path);
+};
+
+void makeFifo(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; }
+void makeDirectory(const std::string& path) { std::filesystem::create_directory(path); }
+void makeDeviceLink(const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }
+
+class LoggerOnAFileOfAnotherKind : public testing::TestWithParam<NotARegularFile> {};
+
+// An ordinary open of a FIFO that nobody reads blocks for ever, before main when it is the
+// game's log; a device or a directory would take the entries or refuse them unexplained.
+TEST_P(LoggerOnAFileOfAnotherKind, SaysSoOnceAndRunsOnWithoutBlocking) {
+    const NotARegularFile& file = GetParam();
+    const std::string where = std::string("log-on-") + file.name;
+    std::filesystem::remove_all(where);
+    file.make(where);
+
+    testing::internal::CaptureStderr();
+    {
+        vorn::Logger log(where);
+        log << "dropped" << std::endl;
+        EXPECT_TRUE(log.good());
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Not writing \"" + where + "\": it is a " + file.kind +
+                        ", not a regular file; the game runs on without a log file\n");
+    std::filesystem::remove_all(where);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LoggerOnAFileOfAnotherKind,
+    testing::Values(NotARegularFile{"fifo", "FIFO", makeFifo},
+                    NotARegularFile{"directory", "directory", makeDirectory},
+                    NotARegularFile{"device", "character device", makeDeviceLink}),
+    [](const testing::TestParamInfo<NotARegularFile>& info) { return std::string(info.param.name); });
+
+// A reader on the FIFO lets a writer's open succeed; the file's type, read from the open file,
+// still keeps the entries out of it.
+TEST(Logger, FifoWithAReaderGetsNoEntries) {
+    const std::string where = "log-on-read-fifo";
+    std::filesystem::remove(where);
+    ASSERT_EQ(::mkfifo(where.c_str(), 0600), 0);
+    const int reader = ::open(where.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    testing::internal::CaptureStderr();
+    {
+        vorn::Logger log(where);
+        log << "dropped" << std::endl;
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("it is a FIFO"), std::string::npos);
+    std::array<char, 64> read{};
+    EXPECT_LE(::read(reader, read.data(), read.size()), 0) << "the log wrote into the FIFO";
+    ::close(reader);
+    std::filesystem::remove(where);
 }
 
 TEST(Logger, TextReachingTheBufferGoesToTheCallbackAtEachFlush) {

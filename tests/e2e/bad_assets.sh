@@ -6,13 +6,18 @@
 #   truncated   ASSET is cut to half its length
 #   directory   ASSET is replaced by an empty directory
 #   fifo        ASSET is replaced by a FIFO that nothing ever writes to
+#   empty       ASSET is emptied, its length 0
 #   huge-header ASSET, a WAV file, declares 0xFFFFFFFF bytes of samples
+#   no-channels ASSET, a WAV file, declares no channels
+#   zero-rate   ASSET, a WAV file, declares 0 samples a second
 #   huge-picture ASSET is replaced by a valid PNG of 16000 x 16000 black pixels (0.7 MB on
 #               disk, 1 GB decoded), which the game refuses unread
 #   none        nothing is damaged: the reference run for the memory check
 # The game starts, shows its title screen as far as its pictures allow, can be
 # played unless the play button lost its picture (which gives it its size), and
-# ends with status 0 on Alt+F4 with its log closed properly. With
+# ends with status 0 on Alt+F4 with its log closed properly. Each damaged file is named once on
+# the standard error stream, in the engine's words with the reason ("Not loading" PATH: REASON),
+# and SFML's own words, which name no file or mislead, never appear. With
 # E2E_REFERENCE_RSS naming the file in which the reference run left its peak
 # memory, the game's peak memory must stay within E2E_RSS_MARGIN_KB of it. The time from
 # the press on Play to the game world's arrival in the log is measured; with a huge picture,
@@ -38,11 +43,22 @@ elif [ "$damage" != no-folder ]; then
     truncated) truncate -s $((size / 2)) "$target" ;;
     directory) rm "$target" && mkdir "$target" ;;
     fifo) rm "$target" && mkfifo "$target" ;;
+    empty) : >"$target" ;;
     huge-header)
         # The size field follows the first "data" chunk name.
         offset=$(grep -obUaP 'data' "$target" | head -n1 | cut -d: -f1)
         [ -n "$offset" ] || fail "$asset has no data chunk"
         printf '\xff\xff\xff\xff' | dd of="$target" bs=1 seek=$((offset + 4)) conv=notrunc status=none
+        ;;
+    no-channels | zero-rate)
+        # The channel count and the sample rate follow the format tag in the "fmt " chunk.
+        offset=$(grep -obUaP 'fmt ' "$target" | head -n1 | cut -d: -f1)
+        [ -n "$offset" ] || fail "$asset has no format chunk"
+        if [ "$damage" = no-channels ]; then
+            printf '\x00\x00' | dd of="$target" bs=1 seek=$((offset + 10)) conv=notrunc status=none
+        else
+            printf '\x00\x00\x00\x00' | dd of="$target" bs=1 seek=$((offset + 12)) conv=notrunc status=none
+        fi
         ;;
     huge-picture) "$E2E_PROBE" black-png "$target" 16000 16000 ;;
     *) fail "unknown damage: $damage" ;;
@@ -179,4 +195,41 @@ if [ -z "$worlds" ]; then
     log "the partly read button picture $([ "$worlds" -eq 2 ] && echo "let" || echo "did not let") the game start"
 fi
 check_log "$worlds"
+
+# What the game said about its files.
+errors=$run_dir/stderr.txt
+misled=$(grep -E 'initialize\(\) first|parameters have not been initialized|sound buffer from samples|Failed to (load|open) (image|font|sound file)' "$errors" || true)
+[ -z "$misled" ] || fail "SFML's own words about a file reached the standard error: $misled"
+repeated=$(grep '^Not loading ' "$errors" | sort | uniq -d || true)
+[ -z "$repeated" ] || fail "a file was reported more than once: $repeated"
+# reported PATH: how many lines of the standard error name the file assets/PATH.
+reported() { grep -cF "\"assets/$1\"" "$errors" || true; }
+case $damage in
+none)
+    ! grep -q '^Not loading ' "$errors" || fail "intact assets were reported: $(grep '^Not loading ' "$errors")"
+    ;;
+no-folder)
+    for title_asset in graphics/mainmenu_background.png graphics/mainmenu_playbutton_inactive.png \
+        graphics/mainmenu_playbutton_active.png music/title1.ogg; do
+        grep -qxF "Not loading \"assets/$title_asset\": it does not exist" "$errors" ||
+            fail "the missing assets/$title_asset was not reported as missing"
+    done
+    ;;
+truncated)
+    # A file cut short may still load, in part.
+    [ "$(reported "$asset")" -le 1 ] || fail "assets/$asset was named more than once"
+    ;;
+*)
+    declare -A reasons=([missing]="it does not exist" [directory]="it is a directory, not a regular file"
+        [fifo]="it is a FIFO, not a regular file" [empty]="it is empty"
+        [no-channels]="it declares no channels" [zero-rate]="it declares a sample rate of 0")
+    [ "$(reported "$asset")" -eq 1 ] || fail "assets/$asset was named $(reported "$asset") times, not once"
+    line=$(grep -F "\"assets/$asset\"" "$errors")
+    [[ $line == "Not loading \"assets/$asset\": "* ]] || fail "assets/$asset was reported in other words: $line"
+    expected=${reasons[$damage]:-}
+    [ -z "$expected" ] || [ "$line" = "Not loading \"assets/$asset\": $expected" ] ||
+        fail "assets/$asset was reported as \"$line\", not for the reason \"$expected\""
+    ;;
+esac
+log "the standard error names the damaged files once each, in the engine's words"
 finish

@@ -2,6 +2,7 @@
 
 #include <Vorn/Audio/AudioDevice.hpp>
 #include <Vorn/System/Game.hpp>
+#include <Vorn/Utility/FileReport.hpp>
 #include <Vorn/Utility/LoadableFile.hpp>
 
 #include <ostream>
@@ -21,14 +22,18 @@ bool Music::load(std::string path) {
         Game::log << "Music already loaded!" << std::endl;
         return true;
     }
-    loaded_ = music_ && LoadableFile::admits(path) && music_->openFromFile(path);
+    loaded_ = music_ && LoadableFile::admits(path) &&
+              FileReport::attempt(path, FileReport::undecodableMusic,
+                                  [&] { return music_->openFromFile(path); });
     return loaded_;
 }
 
 bool Music::loadFromFile(std::string path) { return load(std::move(path)); }
 
+// Music that never opened stays silent without a word: SFML would complain of a stream it
+// was never given, which says nothing of the file.
 void Music::play() {
-    if (music_)
+    if (music_ && loaded_)
         music_->play();
 }
 

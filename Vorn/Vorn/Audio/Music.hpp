@@ -20,7 +20,9 @@ public:
 
     /// Opens the stream once; a second call on a loaded object only logs
     /// "Music already loaded!" and returns true. A file that cannot be opened
-    /// returns false and leaves the music silent, so it may be retried. Only a
+    /// returns false and leaves the music silent, so it may be retried; it is
+    /// named once on the standard error stream with the reason, and playing it
+    /// says nothing more. Only a
     /// regular file is opened (not a directory, FIFO or device). The file is read while the
     /// music plays and must stay in place.
     bool load(std::string path);

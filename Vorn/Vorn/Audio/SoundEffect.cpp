@@ -2,6 +2,7 @@
 
 #include <Vorn/Audio/AudioDevice.hpp>
 #include <Vorn/System/Game.hpp>
+#include <Vorn/Utility/FileReport.hpp>
 #include <Vorn/Utility/LoadableFile.hpp>
 
 #include <SFML/Audio/InputSoundFile.hpp>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <ostream>
 #include <string_view>
 #include <system_error>
@@ -35,8 +35,9 @@ bool declaresMoreThanItHolds(const std::string& path, std::uint64_t declared) {
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
     if (error || declared <= bytes)
         return false;
-    std::cerr << "Not loading \"" << path << "\": it declares " << declared
-              << " samples, more than its " << bytes << " bytes can hold" << std::endl;
+    FileReport::notLoading(path, "it declares " + std::to_string(declared) +
+                                     " samples, more than its " + std::to_string(bytes) +
+                                     " bytes can hold");
     return true;
 }
 
@@ -44,8 +45,18 @@ bool declaresMoreThanItHolds(const std::string& path, std::uint64_t declared) {
 // untouched, unless the file holds as many samples as it declares.
 bool decode(const std::string& path, sf::SoundBuffer& buffer) {
     sf::InputSoundFile file;
-    if (!file.openFromFile(path))
+    if (!FileReport::attempt(path, FileReport::undecodableSound,
+                             [&] { return file.openFromFile(path); }))
         return false;
+    // SFML would refuse these samples in words that name no file.
+    if (file.getChannelCount() == 0) {
+        FileReport::notLoading(path, "it declares no channels");
+        return false;
+    }
+    if (file.getSampleRate() == 0) {
+        FileReport::notLoading(path, "it declares a sample rate of 0");
+        return false;
+    }
     const std::uint64_t declared = file.getSampleCount();
     if (declaresMoreThanItHolds(path, declared))
         return false;
@@ -59,12 +70,15 @@ bool decode(const std::string& path, sf::SoundBuffer& buffer) {
             break;
     }
     if (samples.size() != declared) {
-        std::cerr << "Not loading \"" << path << "\": it ends after " << samples.size()
-                  << " of the " << declared << " samples it declares" << std::endl;
+        FileReport::notLoading(path, "it ends after " + std::to_string(samples.size()) +
+                                         " of the " + std::to_string(declared) +
+                                         " samples it declares");
         return false;
     }
-    return buffer.loadFromSamples(samples.data(), samples.size(), file.getChannelCount(),
-                                  file.getSampleRate());
+    return FileReport::attempt(path, FileReport::noSamples, [&] {
+        return buffer.loadFromSamples(samples.data(), samples.size(), file.getChannelCount(),
+                                      file.getSampleRate());
+    });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
 #include <Vorn/System/World.hpp>
+#include <Vorn/Utility/FileReport.hpp>
 #include <Vorn/Utility/LoadableFile.hpp>
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -233,7 +234,8 @@ bool Image::isCulling() { return culling_; }
 void Image::load(std::string path) {
     loadWith([&path](sf::Texture& texture) {
         return LoadableFile::admits(path) && PictureHeader::admits(path) &&
-               texture.loadFromFile(path);
+               FileReport::attempt(path, FileReport::undecodablePicture,
+                                   [&] { return texture.loadFromFile(path); });
     });
 }
 

@@ -61,10 +61,10 @@ public:
     void setTransform(const Transform& transform) override;
     /// @}
 
-    /// A picture that cannot be read leaves the image empty (SFML says why on stderr), and so
-    /// does one whose header declares more than 4096 x 4096 pixels in all or a side longer than
-    /// the largest texture, refused with one line on stderr before it is decoded; once a load
-    /// has succeeded, further loads do nothing.
+    /// A picture that cannot be read leaves the image empty, and so does one whose header
+    /// declares more than 4096 x 4096 pixels in all or a side longer than the largest texture,
+    /// refused before it is decoded; either is named once on stderr with the reason
+    /// (`Not loading "PATH": REASON`). Once a load has succeeded, further loads do nothing.
     void load(std::string path);
     /// The name under which the resource cache loads every kind of resource.
     void loadFromFile(std::string path);

@@ -1,12 +1,13 @@
 #include <Vorn/Graphics/PictureHeader.hpp>
 
+#include <Vorn/Utility/FileReport.hpp>
+
 #include <SFML/Graphics/Texture.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <string_view>
 #include <utility>
 
@@ -246,7 +247,7 @@ bool PictureHeader::admits(const std::string& path) {
     const std::string why = PictureHeader::read(file).refusal(sf::Texture::getMaximumSize());
     if (why.empty())
         return true;
-    std::cerr << "Not loading \"" << path << "\": " << why << std::endl;
+    FileReport::notLoading(path, why);
     return false;
 }
 

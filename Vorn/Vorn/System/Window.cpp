@@ -3,6 +3,7 @@
 #include <Vorn/Graphics/PictureHeader.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/WindowIdentity.hpp>
+#include <Vorn/Utility/FileReport.hpp>
 #include <Vorn/Utility/LoadableFile.hpp>
 
 #include <SFML/Graphics/Image.hpp>
@@ -102,7 +103,8 @@ void Window::setIdentity(const std::string& name, const std::string& className,
     // The pixels are needed only until SFML has handed them to the display.
     sf::Image icon;
     if (LoadableFile::admits(iconPath) && PictureHeader::admits(iconPath) &&
-        icon.loadFromFile(iconPath)) {
+        FileReport::attempt(iconPath, FileReport::undecodablePicture,
+                            [&] { return icon.loadFromFile(iconPath); })) {
         renderWindow_.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
     }
 }

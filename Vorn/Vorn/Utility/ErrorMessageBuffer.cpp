@@ -1,5 +1,7 @@
 #include <Vorn/Utility/ErrorMessageBuffer.hpp>
 
+#include <utility>
+
 namespace vorn {
 
 namespace {
@@ -53,8 +55,36 @@ int ErrorMessageBuffer::sync() {
     message.swap(found->second);
     // Music threads come and go; their entries go with their messages.
     pending_.erase(found);
+    if (const auto holding = held_.find(std::this_thread::get_id()); holding != held_.end()) {
+        holding->second.push_back(std::move(message));
+        return 0;
+    }
     say(message);
     return target_.pubsync();
+}
+
+void ErrorMessageBuffer::hold() {
+    const std::lock_guard lock(mutex_);
+    held_.try_emplace(std::this_thread::get_id());
+}
+
+std::vector<std::string> ErrorMessageBuffer::release() {
+    const std::lock_guard lock(mutex_);
+    const auto found = held_.find(std::this_thread::get_id());
+    if (found == held_.end())
+        return {};
+    std::vector<std::string> messages = std::move(found->second);
+    held_.erase(found);
+    return messages;
+}
+
+void ErrorMessageBuffer::letThrough(const std::vector<std::string>& messages) {
+    if (messages.empty())
+        return;
+    const std::lock_guard lock(mutex_);
+    for (const std::string& message : messages)
+        say(message);
+    target_.pubsync();
 }
 
 void ErrorMessageBuffer::say(const std::string& message) {

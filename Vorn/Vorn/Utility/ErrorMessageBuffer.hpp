@@ -6,7 +6,8 @@
 // so messages never interleave. A message already said is counted rather than
 // said again, and its count is said at the 10th, 100th, 1000th... time and, if
 // it grew since, when the buffer is destroyed: a fault met every frame can no
-// longer flood the output.
+// longer flood the output. A thread may hold its messages back for a while, to
+// say them in other words or to let them through after all.
 
 #include <cstddef>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace vorn {
 
@@ -25,6 +27,13 @@ public:
 
     ErrorMessageBuffer(const ErrorMessageBuffer&) = delete;
     ErrorMessageBuffer& operator=(const ErrorMessageBuffer&) = delete;
+
+    // From now on, the calling thread's messages are kept rather than written.
+    void hold();
+    // Ends the calling thread's hold and returns the messages it kept, in order, each as
+    // written; letThrough() says them after all, as if they came now.
+    std::vector<std::string> release();
+    void letThrough(const std::vector<std::string>& messages);
 
 protected:
     int_type overflow(int_type character) override;
@@ -47,6 +56,7 @@ private:
     std::streambuf& target_;
     std::mutex mutex_;
     std::unordered_map<std::thread::id, std::string> pending_;
+    std::unordered_map<std::thread::id, std::vector<std::string>> held_;
     std::unordered_map<std::string, Repeats> said_;
 };
 

@@ -1,5 +1,7 @@
 #include <Vorn/Utility/Logger.hpp>
 
+#include <Vorn/Utility/LogFileWriter.hpp>
+
 #include <utility>
 
 namespace vorn {
@@ -17,7 +19,7 @@ int Logger_buf::sync() {
 // buf_ is built.
 Logger::Logger(std::string fileName)
     : std::ostream(&buf_), fileName_(std::move(fileName)),
-      file_(fileName_, std::ios_base::out | std::ios_base::trunc),
+      file_(std::make_unique<LogFileWriter>(fileName_)),
       buf_([this](const std::string& message) { log(message); }) {
     timer_.start();
     *this << "Log file created" << std::endl;
@@ -26,9 +28,9 @@ Logger::Logger(std::string fileName)
 Logger::~Logger() { *this << "Closing log file" << std::endl; }
 
 void Logger::log(const std::string& message) {
-    file_ << '[' << timer_.getHumanTime() << "] " << message;
-    // Each entry goes to the disk at once, so a crash never loses what was logged before it.
-    file_.flush();
+    // Each entry goes to the disk at once, in one write, so a crash never loses what was logged
+    // before it.
+    file_->write('[' + timer_.getHumanTime() + "] " + message);
 }
 
 } // namespace vorn

@@ -2,13 +2,15 @@
 
 #include <Vorn/Utility/Timer.hpp>
 
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 namespace vorn {
+
+class LogFileWriter;
 
 /// Collects the text written to a stream and hands all of it to a callback at each flush.
 class Logger_buf : public std::stringbuf {
@@ -29,7 +31,10 @@ private:
 
 /// The log: an output stream whose every flush becomes one entry in the log file, stamped with
 /// the time since the log was created. Each entry reaches the disk when it is written, so a
-/// crash loses nothing that was flushed.
+/// crash loses nothing that was flushed. A log file that is not a regular file (a FIFO, a
+/// device, a directory) is not written at all, and opening it never blocks: the program is
+/// told so once on the standard error stream and runs on, its entries dropped, as it does when
+/// writing fails (a full disk).
 class Logger : public std::ostream {
 public:
     /// Empties an existing file of that name; the first entry is "Log file created".
@@ -45,7 +50,7 @@ public:
 private:
     std::string fileName_;
     Timer timer_;
-    std::ofstream file_;
+    std::unique_ptr<LogFileWriter> file_;
     Logger_buf buf_;
 };
 

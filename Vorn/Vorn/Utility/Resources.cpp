@@ -1,7 +1,10 @@
 #include <Vorn/Utility/Resources.hpp>
 
+#include <Vorn/Utility/FileReport.hpp>
 #include <Vorn/Utility/LoadableFile.hpp>
 #include <Vorn/Utility/SfmlErrorStream.hpp>
+
+#include <SFML/Graphics/Font.hpp>
 
 Resources::Cache& Resources::resources() {
     // A local static is built the first time any file asks for a resource,
@@ -14,3 +17,9 @@ Resources::Cache& Resources::resources() {
 }
 
 bool Resources::loadable(const std::string& path) { return vorn::LoadableFile::admits(path); }
+
+// A text in a font that failed to load shows nothing, its size 0 x 0.
+void Resources::load(sf::Font& font, const std::string& path) {
+    vorn::FileReport::attempt(path, vorn::FileReport::undecodableFont,
+                              [&] { return font.loadFromFile(path); });
+}

@@ -5,6 +5,10 @@
 #include <string>
 #include <unordered_map>
 
+namespace sf {
+class Font;
+}
+
 /// Loads each asset file once per run and hands out the loaded object by
 /// reference, so a texture, sound buffer, music stream or font exists once
 /// however many entities copy it.
@@ -15,9 +19,10 @@ public:
     /// The object stored under `path`, loaded on the first call for that path.
     /// A file that fails to load leaves its empty object cached, and so does a
     /// path that names something other than a regular file, which is not read
-    /// at all (a directory, FIFO or device); asking for a
-    /// path under a type other than the one it was first asked for throws
-    /// boost::bad_any_cast and leaves the entry as it was.
+    /// at all (a directory, FIFO or device). Either is named once on the standard
+    /// error stream with the reason, fonts included. Asking for a path under a
+    /// type other than the one it was first asked for throws boost::bad_any_cast
+    /// and leaves the entry as it was.
     template <typename T>
     static T& get(const std::string& path);
 
@@ -29,6 +34,11 @@ private:
     static Cache& resources();
     // Whether the loader may be handed `path` (vorn::LoadableFile::admits).
     static bool loadable(const std::string& path);
+    // Loads `object` from `path`: through its own loadFromFile, which reports a failure itself,
+    // or, for a font, SFML's, whose failure is reported here in the engine's words.
+    template <typename T>
+    static void load(T& object, const std::string& path);
+    static void load(sf::Font& font, const std::string& path);
 };
 
 template <typename T>
@@ -41,6 +51,11 @@ T& Resources::get(const std::string& path) {
     T& object = boost::any_cast<T&>(inserted->second);
     // Loaded in place: a copy would lose the shares that the cache must own.
     if (loadable(path))
-        object.loadFromFile(path);
+        load(object, path);
     return object;
+}
+
+template <typename T>
+void Resources::load(T& object, const std::string& path) {
+    object.loadFromFile(path);
 }

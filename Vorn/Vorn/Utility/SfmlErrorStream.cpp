@@ -5,6 +5,8 @@
 #include <SFML/System/Err.hpp>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -26,14 +28,37 @@ public:
     Installation(const Installation&) = delete;
     Installation& operator=(const Installation&) = delete;
 
+    // The buffer, if it is still the one SFML writes to.
+    ErrorMessageBuffer* inFront() { return sf::err().rdbuf() == &buffer_ ? &buffer_ : nullptr; }
+
 private:
     ErrorMessageBuffer buffer_;
     std::streambuf* previous_;
 };
 
+Installation& installation() {
+    static Installation installed;
+    return installed;
+}
+
 } // namespace
 
-void SfmlErrorStream::guard() { static Installation installation; }
+void SfmlErrorStream::guard() { installation(); }
+
+SfmlErrorStream::Hold::Hold() : buffer_(installation().inFront()) {
+    if (buffer_)
+        buffer_->hold();
+}
+
+SfmlErrorStream::Hold::~Hold() {
+    if (!buffer_)
+        return;
+    const std::vector<std::string> said = buffer_->release();
+    if (!discarded_)
+        buffer_->letThrough(said);
+}
+
+void SfmlErrorStream::Hold::discard() { discarded_ = true; }
 
 namespace {
 
