@@ -14,16 +14,19 @@ namespace vorn {
 
 namespace {
 
-// What is read after the last row, which in a sound file is the end of the image data and the
-// chunks after it; a deflate stream that runs on past the rows is inflated by libpng to its end,
-// so it is cut off here, before it could take a second of inflating.
-constexpr std::uint64_t afterRowsLimit = 64 * 1024;
+// What may be read from the last row on, beyond the bytes that the last row itself may need and
+// the piece of image data libpng reads at a time: in a well-made file the end of the image data and
+// the chunks after it. A deflate stream that runs on past the rows is inflated by libpng to its
+// end once the last row is read, so it is cut off here, before it could take a second.
+constexpr std::uint64_t afterRowsAllowance = 16 * 1024;
+constexpr std::uint64_t libpngReadPiece = 8 * 1024;
 
 // What the callbacks share: the stream, where the reading is, and why it failed.
 struct Reading {
     std::istream* in = nullptr;
     bool afterRows = false;
     std::uint64_t readAfterRows = 0;
+    std::uint64_t afterRowsLimit = 0;
     bool tooMuchData = false;
     std::string why;
 };
@@ -52,7 +55,7 @@ void readFromStream(png_structp png, png_bytep data, std::size_t length) {
     auto* reading = static_cast<Reading*>(png_get_io_ptr(png));
     if (reading->afterRows) {
         reading->readAfterRows += length;
-        if (reading->readAfterRows > afterRowsLimit)
+        if (reading->readAfterRows > reading->afterRowsLimit)
             fail(png, *reading,
                  "its PNG image data inflates to more than the rows its header declares");
     }
@@ -103,7 +106,7 @@ bool readPixels(const ReadStruct& read, Reading& reading, std::uint32_t maxSide,
         png_set_gray_to_rgb(png);
     if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t{width} * 4)
         fail(png, reading, "its PNG pixels do not come out as 8-bit RGBA");
@@ -111,9 +114,18 @@ bool readPixels(const ReadStruct& read, Reading& reading, std::uint32_t maxSide,
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = pixels.data() + std::size_t{y} * width * 4;
-    png_read_image(png, rows.data());
-    // The rest of the image data must end where the rows do.
-    reading.afterRows = true;
+    // libpng inflates what is left of the image data as it reads the last row, so what is read
+    // is counted from there on.
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (pass == passes - 1 && y == height - 1) {
+                reading.afterRows = true;
+                reading.afterRowsLimit =
+                    afterRowsAllowance + libpngReadPiece + 2 * (png_get_rowbytes(png, info) + 1);
+            }
+            png_read_row(png, rows[y], nullptr);
+        }
+    }
     png_read_end(png, nullptr);
     if (reading.tooMuchData)
         fail(png, reading, "its PNG image data inflates to more than the rows its header declares");
