@@ -114,8 +114,8 @@ TEST(FileReport, SoundThatDeclaresNoChannelsOrRateIsNamed) {
         std::string bytes;
         const char* reason;
     } faults[] = {
-        {"no-channels", 10, std::string(2, '\0'), "it declares no channels"},
-        {"zero-rate", 12, std::string(4, '\0'), "it declares a sample rate of 0"},
+        {"no-channels", 10, std::string(2, '\0'), "its header declares no channels"},
+        {"zero-rate", 12, std::string(4, '\0'), "its header declares a sample rate of 0 Hz"},
     };
     for (const auto& fault : faults) {
         SCOPED_TRACE(fault.fault);

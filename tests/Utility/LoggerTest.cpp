@@ -138,12 +138,14 @@ TEST_P(LoggerOnAFileOfAnotherKind, SaysSoOnceAndRunsOnWithoutBlocking) {
     std::filesystem::remove_all(where);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, LoggerOnAFileOfAnotherKind,
-    testing::Values(NotARegularFile{"fifo", "FIFO", makeFifo},
-                    NotARegularFile{"directory", "directory", makeDirectory},
-                    NotARegularFile{"device", "character device", makeDeviceLink}),
-    [](const testing::TestParamInfo<NotARegularFile>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, LoggerOnAFileOfAnotherKind,
+                         testing::Values(NotARegularFile{"fifo", "FIFO", makeFifo},
+                                         NotARegularFile{"directory", "directory", makeDirectory},
+                                         NotARegularFile{"device", "character device",
+                                                         makeDeviceLink}),
+                         [](const testing::TestParamInfo<NotARegularFile>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A reader on the FIFO lets a writer's open succeed; the file's type, read from the open file,
 // still keeps the entries out of it.

@@ -1,14 +1,35 @@
 #include <Vorn/Audio/Music.hpp>
 
 #include <Vorn/Audio/AudioDevice.hpp>
+#include <Vorn/Audio/SoundHeader.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/Utility/FileReport.hpp>
 #include <Vorn/Utility/LoadableFile.hpp>
 
+#include <SFML/Audio/InputSoundFile.hpp>
+
 #include <ostream>
+#include <string>
 #include <utility>
 
 namespace vorn {
+
+namespace {
+
+// Whether the file at `path` opens and its header describes a sound that can be streamed; one
+// whose header makes no sense is named with the reason.
+bool streamable(const std::string& path) {
+    sf::InputSoundFile file;
+    if (!file.openFromFile(path))
+        return false;
+    const std::string why = SoundHeader::of(file, 0, false).musicRefusal();
+    if (why.empty())
+        return true;
+    FileReport::notLoading(path, why);
+    return false;
+}
+
+} // namespace
 
 Music::Music() {
     if (AudioDevice::available())
@@ -24,7 +45,7 @@ bool Music::load(std::string path) {
     }
     loaded_ = music_ && LoadableFile::admits(path) &&
               FileReport::attempt(path, FileReport::undecodableMusic,
-                                  [&] { return music_->openFromFile(path); });
+                                  [&] { return streamable(path) && music_->openFromFile(path); });
     return loaded_;
 }
 

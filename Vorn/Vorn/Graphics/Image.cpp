@@ -1,7 +1,7 @@
 #include <Vorn/Graphics/Image.hpp>
 
 #include <Vorn/Graphics/PictureBytes.hpp>
-#include <Vorn/Graphics/PictureHeader.hpp>
+#include <Vorn/Graphics/PictureFile.hpp>
 #include <Vorn/Graphics/ShownArea.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Camera.hpp>
@@ -9,7 +9,6 @@
 #include <Vorn/System/Window.hpp>
 #include <Vorn/System/World.hpp>
 #include <Vorn/Utility/FileReport.hpp>
-#include <Vorn/Utility/LoadableFile.hpp>
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -233,9 +232,10 @@ bool Image::isCulling() { return culling_; }
 
 void Image::load(std::string path) {
     loadWith([&path](sf::Texture& texture) {
-        return LoadableFile::admits(path) && PictureHeader::admits(path) &&
-               FileReport::attempt(path, FileReport::undecodablePicture,
-                                   [&] { return texture.loadFromFile(path); });
+        sf::Image decoded;
+        return FileReport::attempt(path, FileReport::undecodablePicture,
+                                   [&] { return PictureFile::load(path, decoded); }) &&
+               texture.loadFromImage(decoded);
     });
 }
 

@@ -21,7 +21,7 @@ bool PictureBytes::admits(const void* data, std::size_t size) {
     // The header is read in place, without copying the bytes into a stream of their own.
     boost::iostreams::stream<boost::iostreams::array_source> in(static_cast<const char*>(data),
                                                                 size);
-    const std::string why = PictureHeader::read(in).refusal(sf::Texture::getMaximumSize());
+    const std::string why = PictureHeader::refusal(in, sf::Texture::getMaximumSize());
     if (why.empty()) {
         return true;
     }

@@ -1,10 +1,9 @@
 #include <Vorn/System/Window.hpp>
 
-#include <Vorn/Graphics/PictureHeader.hpp>
+#include <Vorn/Graphics/PictureFile.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/WindowIdentity.hpp>
 #include <Vorn/Utility/FileReport.hpp>
-#include <Vorn/Utility/LoadableFile.hpp>
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -102,9 +101,8 @@ void Window::setIdentity(const std::string& name, const std::string& className,
     WindowIdentity::set(renderWindow_.getSystemHandle(), name, className);
     // The pixels are needed only until SFML has handed them to the display.
     sf::Image icon;
-    if (LoadableFile::admits(iconPath) && PictureHeader::admits(iconPath) &&
-        FileReport::attempt(iconPath, FileReport::undecodablePicture,
-                            [&] { return icon.loadFromFile(iconPath); })) {
+    if (FileReport::attempt(iconPath, FileReport::undecodablePicture,
+                            [&] { return PictureFile::load(iconPath, icon); })) {
         renderWindow_.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
     }
 }
