@@ -92,7 +92,7 @@ std::vector<std::unique_ptr<vorn::Entity>> listOf(std::int64_t entities) {
 // pointers with its own copy of them.
 void BM_ListCheck(benchmark::State& state) {
     const auto list = listOf(state.range(0));
-    vorn::ListCheck check;
+    vorn::detail::ListCheck check;
     check.reordered(list, 0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(check.matches(list));

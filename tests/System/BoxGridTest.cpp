@@ -16,8 +16,8 @@
 
 namespace {
 
-using vorn::Box;
-using vorn::BoxGrid;
+using vorn::detail::Box;
+using vorn::detail::BoxGrid;
 
 // What the caller of the grid keeps: each id's box and the cells it was filed under.
 struct Kept {

@@ -463,8 +463,8 @@ TEST_F(BroadPhaseTest, EveryWayOfMovingIsFoundWhereTheEntityNowStands) {
         {"a getPos of its own, inserted by hand", true, false, false, elsewhere},
         {"a getPos of its own, after a visit to another world", true, true, true, elsewhere},
     };
-    EXPECT_FALSE(vorn::movesUntold<Mover>);
-    EXPECT_TRUE(vorn::movesUntold<Elsewhere>);
+    EXPECT_FALSE(vorn::detail::movesUntold<Mover>);
+    EXPECT_TRUE(vorn::detail::movesUntold<Elsewhere>);
     const vorn::Vector<float> start(-2500.0f, 40.0f);
     const vorn::Vector<float> beside(100.0f, 100.0f);
     for (const Case& c : cases) {
@@ -571,7 +571,8 @@ TEST(SortStablyByTail, SortsLikeAStableSortOfTheWhole) {
             std::is_sorted_until(items.begin(), items.end(), byKey) - items.begin());
         for (const std::size_t known : {std::size_t{0}, front / 2, front}) {
             auto sorted = items;
-            const auto moved = vorn::sortStablyByTail(sorted.begin(), sorted.end(), byKey, known);
+            const auto moved =
+                vorn::detail::sortStablyByTail(sorted.begin(), sorted.end(), byKey, known);
             EXPECT_EQ(moved != sorted.end(), !wasSorted);
             EXPECT_EQ(sorted, expected) << "known sorted: " << known;
             // It tells where the sort first changed the range.

@@ -21,8 +21,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -609,6 +611,153 @@ TEST(GameExitInNewProcess, StaticsAreDestroyedInReverseAndTheLogClosesLast) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_EQ(childLog, exitCase.childLog);
     }
+}
+
+// How a misuse in a child process ended: the kind and message of the exception that it threw,
+// or what ended the process instead, and the log messages that the child wrote.
+struct Outcome {
+    std::string ending;
+    std::string message;
+    Lines childLog;
+};
+
+Outcome misuseInChild(const std::function<void()>& misuse) {
+    const std::string report = "misuse.txt";
+    std::remove(report.c_str());
+    const auto [childLog, status] = runInChild([&misuse, &report] {
+        std::string ending = "no exception";
+        std::string message;
+        try {
+            misuse();
+        } catch (const std::invalid_argument& error) {
+            ending = "std::invalid_argument";
+            message = error.what();
+        } catch (const std::logic_error& error) {
+            ending = "std::logic_error";
+            message = error.what();
+        } catch (const std::exception& error) {
+            ending = "another exception";
+            message = error.what();
+        }
+        std::ofstream(report) << ending << '\n' << message;
+    });
+    if (WIFSIGNALED(status)) {
+        return {"ended by signal " + std::to_string(WTERMSIG(status)), "", childLog};
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return {"exited with status " + std::to_string(WEXITSTATUS(status)), "", childLog};
+    }
+    const std::string text = testing_support::readFile(report);
+    const std::size_t lineEnd = text.find('\n');
+    return {text.substr(0, lineEnd), lineEnd == std::string::npos ? "" : text.substr(lineEnd + 1),
+            childLog};
+}
+
+// A world for the loop to run; its frame limit ends a loop that runs without pacing.
+void makeShortWorld() { vorn::Game::makeWorld<LoopWorld>("A", newJournal(), LoopWorld::Step{}, 5); }
+
+std::function<void()> initializing(vorn::Vector<unsigned int> size) {
+    return [size] { vorn::Game::initialize(size, 60); };
+}
+
+// The engine used out of order, or with a size no window can have: each misuse ends in an
+// exception that names the call and what it needs, and leaves nothing half done; none spins,
+// reads through null or lets the X server end the program.
+TEST(GameMisuseInNewProcess, EachMisuseThrowsNamingTheCallAndWhatItNeeds) {
+    REQUIRE_FRESH_PROCESS();
+    struct Case {
+        const char* name;
+        std::function<void()> misuse;
+        std::string ending;
+        std::vector<std::string> inMessage;
+        Lines childLog;
+    };
+    const std::string noInitialize = "call initialize first";
+    const std::vector<Case> cases{
+        {"run with a world, initialize never called",
+         [] {
+             makeShortWorld();
+             vorn::Game::run();
+         },
+         "std::logic_error",
+         {"vorn::Game::run", "vorn::Game::initialize", noInitialize},
+         {"Closing log file"}},
+        {"run with a world after initialize found no display",
+         [] {
+             unsetenv("DISPLAY");
+             if (vorn::Game::initialize({320, 240}, 60)) {
+                 std::_Exit(3);
+             }
+             makeShortWorld();
+             vorn::Game::run();
+         },
+         "std::logic_error",
+         {"vorn::Game::run", "vorn::Game::initialize", noInitialize},
+         {"A graphical display is needed, but none could be opened (DISPLAY unset)",
+          "Closing log file"}},
+        {"run with a world, the facade's window left unopened by another",
+         [] {
+             const vorn::Window other({320, 240}, "other");
+             vorn::Game::initialize({320, 240}, 60);
+             makeShortWorld();
+             vorn::Game::run();
+         },
+         "std::logic_error",
+         {"vorn::Game::run", "open window", "did not open"},
+         {"Opening Window", "Window already exists", "Closing Window", "Closing log file"}},
+        {"window()-> before initialize",
+         [] { vorn::Game::window()->setCaption("Hello"); },
+         "std::logic_error",
+         {"vorn::Game::window()", "vorn::Game::initialize", noInitialize},
+         {"Closing log file"}},
+        {"*window() before initialize",
+         [] { (*vorn::Game::window()).setBackgroundColor(sf::Color::Red); },
+         "std::logic_error",
+         {"vorn::Game::window()", "vorn::Game::initialize", noInitialize},
+         {"Closing log file"}},
+        {"initialize with a size of 0 x 0",
+         initializing({0, 0}),
+         "std::invalid_argument",
+         {"vorn::Game::initialize", "0 x 0 pixels", "from 1 to 65535"},
+         {"Closing log file"}},
+        {"initialize with a height of 0",
+         initializing({800, 0}),
+         "std::invalid_argument",
+         {"vorn::Game::initialize", "800 x 0 pixels"},
+         {"Closing log file"}},
+        {"initialize with a width of 0",
+         initializing({0, 600}),
+         "std::invalid_argument",
+         {"vorn::Game::initialize", "0 x 600 pixels"},
+         {"Closing log file"}},
+        // X carries a side in 16 bits: this one would arrive as 0.
+        {"initialize with a width past 16 bits",
+         initializing({65536, 600}),
+         "std::invalid_argument",
+         {"vorn::Game::initialize", "65536 x 600 pixels"},
+         {"Closing log file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = misuseInChild(c.misuse);
+        EXPECT_EQ(outcome.ending, c.ending);
+        for (const std::string& part : c.inMessage) {
+            EXPECT_NE(outcome.message.find(part), std::string::npos)
+                << "\"" << part << "\" is not in \"" << outcome.message << "\"";
+        }
+        EXPECT_EQ(outcome.childLog, c.childLog);
+    }
+}
+
+// A refused size leaves the facade as it was: no window, and the next call opens one.
+TEST(GameMisuseInNewProcess, InitializeRefusingASizeLetsALaterCallOpenTheWindow) {
+    REQUIRE_FRESH_PROCESS();
+    EXPECT_THROW(vorn::Game::initialize({0, 0}, 60), std::invalid_argument);
+    EXPECT_FALSE(vorn::Game::window());
+    EXPECT_TRUE(vorn::Game::initialize({320, 240}, 30));
+    ASSERT_TRUE(vorn::Game::window());
+    EXPECT_TRUE(vorn::Game::window()->SFMLWindow().isOpen());
+    EXPECT_EQ(vorn::Game::fps, 30);
 }
 
 // A stop signal ends the loop after the frame in which it came, as the close button does, and

@@ -15,7 +15,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,6 +131,43 @@ TEST(Window, SizeIsTheOneGiven) {
 
     window.setSize({400, 300});
     EXPECT_EQ(window.getSize(), (vorn::Vector<unsigned int>{400, 300}));
+}
+
+// X ends the program on a side of 0 pixels, and carries each side in 16 bits: a size outside
+// that is refused with its value named, before anything is opened or changed. The sides at the
+// edges of the range are taken.
+TEST(Window, SizeOutsideWhatXCarriesIsRefused) {
+    using Size = vorn::Vector<unsigned int>;
+    const std::vector<Size> refused{{0, 0}, {0, 240}, {320, 0}, {65536, 240}, {320, 70000}};
+    const auto expectRefusal = [](const std::function<void()>& attempt, const std::string& call,
+                                  Size size) {
+        const std::string named = std::to_string(size.x) + " x " + std::to_string(size.y);
+        try {
+            attempt();
+            ADD_FAILURE() << call << " took " << named;
+        } catch (const std::invalid_argument& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with(call + ": ")) << message;
+            EXPECT_NE(message.find(named + " pixels"), std::string::npos) << message;
+        }
+    };
+    const std::size_t logged = logMessages().size();
+    for (const Size size : refused) {
+        expectRefusal([size] { Window window(size, "refused"); }, "vorn::Window", size);
+    }
+    EXPECT_EQ(logMessages().size(), logged) << "a refused window logged or opened";
+
+    // None of them took the one window's place.
+    Window window({320, 240}, "taken");
+    ASSERT_TRUE(window.SFMLWindow().isOpen());
+    for (const Size size : refused) {
+        expectRefusal([&window, size] { window.setSize(size); }, "vorn::Window::setSize", size);
+        EXPECT_EQ(window.getSize(), (Size{320, 240}));
+    }
+    for (const Size size : {Size{1, 1}, Size{65535, 16}}) {
+        window.setSize(size);
+        EXPECT_EQ(window.getSize(), size);
+    }
 }
 
 TEST(Window, FlipClearsToTheBackgroundColour) {

@@ -3,9 +3,11 @@
 # errors (everything it says is shown); unpacked, it holds the public headers, libvorn.a, the
 # CMake package, vorn.pc, the examples' sources and the API reference, and nothing of the game;
 # and an example builds from it twice, through find_package(Vorn) with the examples' own CMake
-# project and through pkg-config, and each build runs as a new user runs it (examples/run.sh).
+# project and through pkg-config with README.md's command, and each build runs as a new user
+# runs it (examples/run.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/readme_recipe.sh"
 : "${PACKAGE_DIR:?}" "${WORK_DIR:?}" "${CXX:?}" "${E2E_PROBE:?}"
 deb=$(ls "$PACKAGE_DIR"/libvorn-dev_*.deb)
 rm -rf "$WORK_DIR"
@@ -53,6 +55,16 @@ echo "pkg-config --cflags --libs vorn: $flags"
 include_dir=$(PKG_CONFIG_PATH=$pc_dir pkg-config --variable=includedir vorn)
 [ "$(realpath "$include_dir")" = "$(realpath "$root/usr/include")" ] ||
     fail "vorn.pc names $include_dir for the headers, not the package's own"
-# shellcheck disable=SC2086 # the flags are words
-"$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Werror "$doc/examples/move.cpp" -o "$WORK_DIR/move-pkg-config" $flags
-run_example "$WORK_DIR/move-pkg-config" pkg-config
+# README.md's pkg-config command, word for word, on the move example as hello.cpp. The command
+# names g++: it runs the compiler under test, with the warnings as errors.
+command=$(readme_recipe "pkg-config command")
+echo "$command"
+mkdir -p "$WORK_DIR/pkg-config"
+cp "$doc/examples/move.cpp" "$WORK_DIR/pkg-config/hello.cpp"
+g++() { "$CXX" -Wall -Wextra -Wpedantic -Werror "$@"; }
+(
+    cd "$WORK_DIR/pkg-config"
+    export PKG_CONFIG_PATH=$pc_dir
+    eval "$command"
+)
+run_example "$WORK_DIR/pkg-config/hello" pkg-config

@@ -2,7 +2,7 @@
 // entity's position, and the area a query asks about.
 #pragma once
 
-namespace vorn {
+namespace vorn::detail {
 
 struct Box {
     double left = 0.0;
@@ -17,4 +17,4 @@ struct Box {
     }
 };
 
-} // namespace vorn
+} // namespace vorn::detail

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vorn {
+namespace vorn::detail {
 
 namespace {
 
@@ -192,4 +192,4 @@ void BoxGrid::validate(const std::function<const Cells*(Id)>& filedOf) const {
     }
 }
 
-} // namespace vorn
+} // namespace vorn::detail

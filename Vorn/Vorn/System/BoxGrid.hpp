@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-namespace vorn {
+namespace vorn::detail {
 
 class BoxGrid {
 public:
@@ -160,4 +160,4 @@ void BoxGrid::query(const Box& area, Found&& found) const {
     }
 }
 
-} // namespace vorn
+} // namespace vorn::detail

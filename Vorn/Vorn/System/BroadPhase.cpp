@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-namespace vorn {
+namespace vorn::detail {
 
 namespace {
 
@@ -597,4 +597,4 @@ void BroadPhase::validate(const List& list) const {
     }
 }
 
-} // namespace vorn
+} // namespace vorn::detail

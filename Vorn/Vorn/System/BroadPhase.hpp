@@ -6,7 +6,7 @@
 // whose boxes touch a box, in list order. The entity only holds the key of its proxy.
 //
 // A proxy records its entity, its order in the list (a number that grows along the list), and,
-// when the entity tells every move (see Entity::movesUntold), the grid cells its box covers. The
+// when the entity tells every move (see detail::movesUntold), the grid cells its box covers. The
 // box itself is the entity's: its hit box at its transform's position, read where a query needs
 // it, so that the proxy of each of a hundred thousand bullets stays small. Each type name has a
 // group: its proxies in list order, filed by their keys in a grid of its own (BoxGrid), whose
@@ -39,8 +39,10 @@
 #include <vector>
 
 namespace vorn {
-
 class Entity;
+} // namespace vorn
+
+namespace vorn::detail {
 
 // The edges of `entity`'s hit box in world units, at its position.
 Box boxOf(const Entity& entity);
@@ -283,4 +285,4 @@ Iterator sortStablyByTail(Iterator first, Iterator last, Less less, std::size_t 
     return moved;
 }
 
-} // namespace vorn
+} // namespace vorn::detail

@@ -360,11 +360,11 @@ Entity::collideByWalk(const std::vector<std::unique_ptr<Entity>>& list,
         return false;
     };
 
-    const Box mine = boxOf(*this);
+    const detail::Box mine = detail::boxOf(*this);
     std::vector<observing_ptr<Entity>> hits;
     for (const auto& owned : list) {
         const Entity& other = *owned;
-        if (&other != this && carriesWanted(other) && mine.touches(boxOf(other))) {
+        if (&other != this && carriesWanted(other) && mine.touches(detail::boxOf(other))) {
             hits.emplace_back(owned);
         }
     }

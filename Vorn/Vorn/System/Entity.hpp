@@ -22,6 +22,11 @@ namespace vorn {
 class Camera;
 class World;
 
+// The engine's own machinery, named by its headers but no part of its API.
+namespace detail {
+class BroadPhase;
+} // namespace detail
+
 /// Base of every object that lives in a world: a transformable with a hit box, type names, a
 /// drawing layer and a removal mark, owning what it draws and its event registrations. It
 /// answers collision queries against the other entities of its world and moves pixel by pixel.
@@ -134,7 +139,7 @@ protected:
 private:
     friend class World;
     friend class Graphic;
-    friend class BroadPhase;
+    friend class detail::BroadPhase;
 
     // One of the entity's graphics changed where it may land.
     void graphicChanged();
@@ -182,20 +187,24 @@ private:
     std::unique_ptr<Rare> rare_;
 };
 
-/// Whether T draws its own way (redeclares draw), which a world must always let it do.
+namespace detail {
+
+// Whether T draws its own way (redeclares draw), which a world must always let it do.
 template <typename T>
 inline constexpr bool drawsOwnWay = !std::is_same_v<decltype(&T::draw), decltype(&Entity::draw)>;
 
-/// The one way an entity can move without telling its world: a class that reads its position
-/// from somewhere else than the transform (redeclares getPos). Every write of the transform
-/// passes through Transformable, which tells the entity, and the hit box is the entity's own;
-/// but a getPos of a derived class may change its answer with nothing written at all. The world
-/// keeps the boxes of the entities it makes of other classes, and reads the boxes of these (and
-/// of every entity it did not make, whose class it does not know) at each query that may find
-/// them.
+// The one way an entity can move without telling its world: a class that reads its position
+// from somewhere else than the transform (redeclares getPos). Every write of the transform
+// passes through Transformable, which tells the entity, and the hit box is the entity's own;
+// but a getPos of a derived class may change its answer with nothing written at all. The world
+// keeps the boxes of the entities it makes of other classes, and reads the boxes of these (and
+// of every entity it did not make, whose class it does not know) at each query that may find
+// them.
 template <typename T>
 inline constexpr bool movesUntold =
     !std::is_same_v<decltype(&T::getPos), decltype(&Transformable::getPos)>;
+
+} // namespace detail
 
 template <typename T, typename... Args>
 observing_ptr<T> Entity::makeGraphic(Args&&... args) {

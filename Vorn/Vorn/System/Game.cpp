@@ -7,6 +7,7 @@
 #include <Vorn/System/Mouse.hpp>
 #include <Vorn/System/StopSignal.hpp>
 #include <Vorn/System/Window.hpp>
+#include <Vorn/System/WindowSize.hpp>
 #include <Vorn/System/World.hpp>
 
 #include <SFML/System/Utf.hpp>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <locale>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 namespace vorn {
@@ -26,7 +28,7 @@ namespace vorn {
 Logger Game::log("log.txt");
 std::stringstream Game::keystream;
 observing_ptr<World> Game::currentWorld_;
-std::unique_ptr<Window> Game::window_;
+Game::WindowSlot Game::window_;
 std::stack<std::unique_ptr<World>> Game::worlds_;
 std::unique_ptr<World> Game::newWorld_;
 int Game::fps = 60;
@@ -34,10 +36,31 @@ bool Game::initialized_ = false;
 bool Game::run_ = false;
 bool Game::popWorld_ = false;
 
+Game::WindowSlot::~WindowSlot() = default;
+
+Window& Game::WindowSlot::operator*() const { return *operator->(); }
+
+Window* Game::WindowSlot::operator->() const {
+    if (!window_) {
+        throw std::logic_error("vorn::Game::window() was used before vorn::Game::initialize "
+                               "opened the window: call initialize first, and go on only if it "
+                               "returned true");
+    }
+    return window_.get();
+}
+
+Game::WindowSlot& Game::WindowSlot::operator=(std::unique_ptr<Window> window) {
+    window_ = std::move(window);
+    return *this;
+}
+
+void Game::WindowSlot::reset() { window_.reset(); }
+
 bool Game::initialize(Vector<unsigned int> size, int frameRate) {
     if (initialized_) {
         return true;
     }
+    detail::requireWindowSize("vorn::Game::initialize", size);
     if (!DisplayCheck::reachable()) {
         const std::string message = "A graphical display is needed, but none could be opened (" +
                                     DisplayCheck::tried() + ")";
@@ -56,6 +79,15 @@ bool Game::initialize(Vector<unsigned int> size, int frameRate) {
 void Game::run() {
     if (run_) {
         return;
+    }
+    // Without an open window nothing waits between frames, and the loop would spin unseen.
+    const bool worldToRun = newWorld_ || !worlds_.empty();
+    if (worldToRun && !(window_ && window_->SFMLWindow().isOpen())) {
+        throw std::logic_error(
+            window_ ? "vorn::Game::run needs an open window, and the one vorn::Game::window() "
+                      "holds did not open (another window was open when it was made)"
+                    : "vorn::Game::run needs the window that vorn::Game::initialize opens: call "
+                      "initialize first, and run only if it returned true");
     }
     run_ = true;
     log << "Entering game loop" << std::endl;
@@ -92,7 +124,7 @@ void Game::stop() { run_ = false; }
 
 observing_ptr<World> Game::world() { return currentWorld_; }
 
-std::unique_ptr<Window>& Game::window() { return window_; }
+Game::WindowSlot& Game::window() { return window_; }
 
 std::chrono::nanoseconds Game::frameTime() { return FrameClock::last(); }
 

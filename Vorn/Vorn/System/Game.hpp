@@ -23,15 +23,44 @@ class Game {
 public:
     Game() = delete;
 
+    /// The facade's hold on the window, reached through window(): an owning pointer, null
+    /// before initialize(), that throws std::logic_error when it is followed while null.
+    class WindowSlot {
+    public:
+        constexpr WindowSlot() noexcept = default;
+        WindowSlot(const WindowSlot&) = delete;
+        WindowSlot& operator=(const WindowSlot&) = delete;
+        ~WindowSlot();
+
+        /// Whether there is a window.
+        explicit operator bool() const { return window_ != nullptr; }
+        /// The window, or null.
+        Window* get() const { return window_.get(); }
+        /// The window; throws std::logic_error when there is none.
+        Window& operator*() const;
+        /// The window; throws std::logic_error when there is none.
+        Window* operator->() const;
+        /// Takes `window` in place of the one held, which is destroyed first.
+        WindowSlot& operator=(std::unique_ptr<Window> window);
+        /// Destroys the window held, if any.
+        void reset();
+
+    private:
+        std::unique_ptr<Window> window_;
+    };
+
     /// Opens the window (with an empty caption), fills the controller list and catches the stop
     /// signals (SIGTERM, SIGINT and SIGHUP end the loop as the close button does); later calls do
     /// nothing. The window keeps its own frame-rate
     /// limit; fps is only recorded. Without a reachable display nothing is opened: the reason is
     /// written to the standard error and the log, the result is false, and a later call tries
-    /// again.
+    /// again. Throws std::invalid_argument, opening nothing, unless each side of `size` is from
+    /// 1 to 65535 pixels.
     static bool initialize(Vector<unsigned int> size, int fps);
     /// Runs frames until stop(), the window's close button, Alt+F4, a stop signal, or an empty
-    /// stack with nothing pending. Returns at once when called while the loop runs.
+    /// stack with nothing pending. Returns at once when called while the loop runs. The window
+    /// paces the frames: with a world to run and no open window (initialize() not called, or
+    /// failed), throws std::logic_error instead of running.
     static void run();
     /// The world is pushed at the start of the next frame; a world already pending is destroyed.
     template <typename T, typename... Args>
@@ -42,8 +71,8 @@ public:
     static void stop();
     /// The current world: the top of the stack; null while the stack is empty.
     static observing_ptr<World> world();
-    /// Null before initialize().
-    static std::unique_ptr<Window>& window();
+    /// Null before initialize(); following it then throws std::logic_error.
+    static WindowSlot& window();
     /// @{
     /// How long the last frame took: the time from the start of the frame before this one to
     /// the start of this one, waiting for the display and any pause included, on the engine's
@@ -76,7 +105,7 @@ private:
     static void setPendingWorld(std::unique_ptr<World> world);
 
     static observing_ptr<World> currentWorld_;
-    static std::unique_ptr<Window> window_;
+    static WindowSlot window_;
     static std::stack<std::unique_ptr<World>> worlds_;
     static std::unique_ptr<World> newWorld_;
     static bool initialized_;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace vorn {
+namespace vorn::detail {
 
 bool ListCheck::matches(const List& list) const {
     return std::equal(entries_.begin(), entries_.end(), list.begin(), list.end(),
@@ -28,4 +28,4 @@ void ListCheck::reordered(const List& list, std::size_t firstMoved) {
     }
 }
 
-} // namespace vorn
+} // namespace vorn::detail

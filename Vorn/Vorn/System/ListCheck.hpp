@@ -12,8 +12,10 @@
 #include <vector>
 
 namespace vorn {
-
 class Entity;
+} // namespace vorn
+
+namespace vorn::detail {
 
 class ListCheck {
 public:
@@ -30,4 +32,4 @@ private:
     std::vector<const Entity*> entries_;
 };
 
-} // namespace vorn
+} // namespace vorn::detail

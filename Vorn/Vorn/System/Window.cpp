@@ -3,6 +3,7 @@
 #include <Vorn/Graphics/PictureFile.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/WindowIdentity.hpp>
+#include <Vorn/System/WindowSize.hpp>
 #include <Vorn/Utility/FileReport.hpp>
 
 #include <SFML/Graphics/Image.hpp>
@@ -23,6 +24,7 @@ bool Window::windowExists_ = false;
 
 Window::Window(Vector<unsigned int> size, std::string caption)
     : caption_(std::move(caption)), size_(size) {
+    detail::requireWindowSize("vorn::Window", size_);
     if (windowExists_) {
         Game::log << "Window already exists" << std::endl;
         return;
@@ -70,6 +72,7 @@ void Window::flipDisplay() {
 sf::RenderWindow& Window::SFMLWindow() { return renderWindow_; }
 
 void Window::setSize(Vector<unsigned int> size) {
+    detail::requireWindowSize("vorn::Window::setSize", size);
     renderWindow_.setSize({size.x, size.y});
     size_ = size;
 }

@@ -15,7 +15,8 @@ namespace vorn {
 /// window made while another is open stays closed and inert.
 class Window {
 public:
-    /// Opens a window of `size` pixels titled `caption`, unless another is open.
+    /// Opens a window of `size` pixels titled `caption`, unless another is open. Throws
+    /// std::invalid_argument unless each side is from 1 to 65535 pixels.
     Window(Vector<unsigned int> size, std::string caption);
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -30,7 +31,8 @@ public:
     virtual void flipDisplay();
     /// The SFML window, for drawing to it directly.
     virtual sf::RenderWindow& SFMLWindow();
-    /// Resizes the window to `size` pixels.
+    /// Resizes the window to `size` pixels; throws std::invalid_argument, changing nothing,
+    /// unless each side is from 1 to 65535 pixels.
     virtual void setSize(Vector<unsigned int> size);
     /// Ignored by a window that did not open.
     virtual void setCaption(std::string caption);

@@ -31,7 +31,8 @@ std::uint64_t draws = 0;
 } // namespace
 
 World::World()
-    : broadPhase_(std::make_unique<BroadPhase>()), asLeft_(std::make_unique<ListCheck>()) {}
+    : broadPhase_(std::make_unique<detail::BroadPhase>()),
+      asLeft_(std::make_unique<detail::ListCheck>()) {}
 
 World::~World() {
     // The world's own registrations go first; entities then withdraw theirs while the
@@ -70,7 +71,8 @@ void World::draw() {
     }
     const std::size_t inOrder = asLeft ? sortedFront_ : 0;
     const auto moved = static_cast<std::size_t>(
-        sortStablyByTail(entities_.begin(), entities_.end(), byLayer, inOrder) - entities_.begin());
+        detail::sortStablyByTail(entities_.begin(), entities_.end(), byLayer, inOrder) -
+        entities_.begin());
     if (moved != entities_.size()) {
         broadPhase_->sortByLayer(entities_, moved);
     }
@@ -83,7 +85,7 @@ void World::draw() {
     // Runs of images that share a texture are drawn with one call each; all is drawn when
     // this returns.
     const SpriteBatch::Scope batch;
-    const std::optional<Box> shown = shownArea();
+    const std::optional<detail::Box> shown = shownArea();
     if (shown) {
         refreshBroadPhase();
     }
@@ -180,7 +182,7 @@ bool World::viewChanged() const {
            now.scale != then.scale || !(currentView() == drawnView_);
 }
 
-std::optional<Box> World::shownArea() const {
+std::optional<detail::Box> World::shownArea() const {
     const auto& window = Game::window();
     const Vector<float> scale = camera.getScale();
     if (!Image::isCulling() || !window || scale.x != scale.y || scale.x == 0.0f) {
@@ -213,8 +215,9 @@ std::optional<Box> World::shownArea() const {
     const double angle = -static_cast<double>(camera.getRotation()) * std::numbers::pi / 180.0;
     const double cosine = std::cos(angle);
     const double sine = std::sin(angle);
-    Box shown{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-              -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    detail::Box shown{
+        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     for (const double x : {left, right}) {
         for (const double y : {top, bottom}) {
             const double dx = (x - origin.x) / s;
@@ -233,7 +236,8 @@ std::optional<Box> World::shownArea() const {
     if (!std::isfinite(slack)) {
         return std::nullopt;
     }
-    return Box{shown.left - slack, shown.top - slack, shown.right + slack, shown.bottom + slack};
+    return detail::Box{shown.left - slack, shown.top - slack, shown.right + slack,
+                       shown.bottom + slack};
 }
 
 std::vector<std::unique_ptr<Entity>>& World::getEntities() { return entities_; }
@@ -336,7 +340,7 @@ std::vector<observing_ptr<Entity>> World::touching(const Entity& self, const std
 }
 
 void World::refreshBroadPhase() {
-    const std::vector<BroadPhase::ProxyId> keys = broadPhase_->refresh(entities_);
+    const std::vector<detail::BroadPhase::ProxyId> keys = broadPhase_->refresh(entities_);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         entities_[i]->proxy_ = keys[i];
     }
@@ -363,7 +367,7 @@ std::pair<std::unique_ptr<Entity>, bool> World::erase(std::size_t place) {
         --sortedFront_;
     }
     const bool keptBox = broadPhase_->destroyProxy(owner->proxy_, *owner, entities_);
-    owner->proxy_ = BroadPhase::nullProxy;
+    owner->proxy_ = detail::BroadPhase::nullProxy;
     return {std::move(owner), keptBox};
 }
 

@@ -15,9 +15,12 @@
 
 namespace vorn {
 
+// The engine's own machinery, behind the world.
+namespace detail {
 class BroadPhase;
 class ListCheck;
 struct Box;
+} // namespace detail
 
 /// A scene: owns its entities, updates them once a frame and draws them in layer order through
 /// its camera. Entities ask for additions, moves and removals while the list is walked; the
@@ -53,8 +56,8 @@ public:
 
     /// Builds an entity in this world and calls its onAdded() at once; it joins the list at
     /// the next addition step, so it is drawn in that frame and updated from the next one. Unless
-    /// T moves without telling (movesUntold), the broad phase keeps its hit box instead of
-    /// reading it at each query.
+    /// T moves without telling (it redeclares getPos), the broad phase keeps its hit box instead
+    /// of reading it at each query.
     template <typename T, typename... Args>
     observing_ptr<T> makeEntity(Args&&... args);
     /// Adds at once and calls the entity's onAdded(); not for use while the entity list is
@@ -109,7 +112,7 @@ private:
     // What the camera shows through the window's view, in world units, with a margin; none when
     // culling is off, there is no window, or the camera can't be undone (a scale of zero or one
     // that differs between the axes), in which case every entity is drawn.
-    std::optional<Box> shownArea() const;
+    std::optional<detail::Box> shownArea() const;
     // Whether the camera or the window's view differ from what this draw began with.
     bool viewChanged() const;
 
@@ -132,7 +135,7 @@ private:
     // Holds a proxy for every entry of entities_ that the world put there. Declared first, so
     // that entities still find it while they are destroyed. Held by pointer, so that code which
     // sees the world does not see the broad phase.
-    std::unique_ptr<BroadPhase> broadPhase_;
+    std::unique_ptr<detail::BroadPhase> broadPhase_;
     // Removal marks made since the last removal pass began.
     std::size_t marks_ = 0;
     // How many entries at the front of the list are known to be in layer order: all of them after
@@ -140,7 +143,7 @@ private:
     std::size_t sortedFront_ = 0;
     // Whether the list was changed behind the world's back, in which case neither of the above
     // tells anything.
-    std::unique_ptr<ListCheck> asLeft_;
+    std::unique_ptr<detail::ListCheck> asLeft_;
     bool updating_ = false;
     // Moves and changes of graphics that entities told: a draw that finds it changed across an
     // entity's own draw draws everything after that entity.
@@ -176,8 +179,8 @@ observing_ptr<T> World::makeEntity(Args&&... args) {
     entity->setWorld(observing_ptr<World>(this));
     entity->onAdded();
     observing_ptr<T> observer(entity);
-    entity->drawsAsEntity_ = !drawsOwnWay<T>;
-    newEntities_.emplace_back(std::move(entity), !movesUntold<T>);
+    entity->drawsAsEntity_ = !detail::drawsOwnWay<T>;
+    newEntities_.emplace_back(std::move(entity), !detail::movesUntold<T>);
     return observer;
 }
 

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vorn {
+namespace vorn::detail {
 
 namespace {
 
@@ -99,4 +99,4 @@ void LogFileWriter::write(std::string_view text) {
     }
 }
 
-} // namespace vorn
+} // namespace vorn::detail

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorn {
+namespace vorn::detail {
 
 class LogFileWriter {
 public:
@@ -30,4 +30,4 @@ private:
     int descriptor_ = -1;
 };
 
-} // namespace vorn
+} // namespace vorn::detail

@@ -19,7 +19,7 @@ int Logger_buf::sync() {
 // buf_ is built.
 Logger::Logger(std::string fileName)
     : std::ostream(&buf_), fileName_(std::move(fileName)),
-      file_(std::make_unique<LogFileWriter>(fileName_)),
+      file_(std::make_unique<detail::LogFileWriter>(fileName_)),
       buf_([this](const std::string& message) { log(message); }) {
     timer_.start();
     *this << "Log file created" << std::endl;

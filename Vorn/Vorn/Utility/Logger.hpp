@@ -10,7 +10,9 @@
 
 namespace vorn {
 
+namespace detail {
 class LogFileWriter;
+} // namespace detail
 
 /// Collects the text written to a stream and hands all of it to a callback at each flush.
 class Logger_buf : public std::stringbuf {
@@ -50,7 +52,7 @@ public:
 private:
     std::string fileName_;
     Timer timer_;
-    std::unique_ptr<LogFileWriter> file_;
+    std::unique_ptr<detail::LogFileWriter> file_;
     Logger_buf buf_;
 };
 
