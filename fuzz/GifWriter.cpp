@@ -26,7 +26,8 @@ public:
             if (used_ == 0)
                 bytes_.push_back('\0');
             if ((code >> bit & 1U) != 0)
-                bytes_.back() = static_cast<char>(static_cast<unsigned char>(bytes_.back()) | 1U << used_);
+                bytes_.back() =
+                    static_cast<char>(static_cast<unsigned char>(bytes_.back()) | 1U << used_);
             used_ = (used_ + 1) % 8;
         }
     }
@@ -39,7 +40,8 @@ private:
 
 } // namespace
 
-std::string gifOf(std::uint16_t width, std::uint16_t height, const std::array<sf::Color, 4>& palette,
+std::string gifOf(std::uint16_t width, std::uint16_t height,
+                  const std::array<sf::Color, 4>& palette,
                   const std::vector<std::uint8_t>& pixels) {
     if (pixels.size() != std::size_t{width} * height)
         throw std::invalid_argument("gifOf: " + std::to_string(pixels.size()) +
@@ -61,7 +63,8 @@ std::string gifOf(std::uint16_t width, std::uint16_t height, const std::array<sf
     // A global colour table of four entries (size field 1), no background, square pixels.
     std::string gif = "GIF89a" + le16(width) + le16(height) + "\x81" + std::string(2, '\0');
     for (const sf::Color& colour : palette)
-        gif += {static_cast<char>(colour.r), static_cast<char>(colour.g), static_cast<char>(colour.b)};
+        gif +=
+            {static_cast<char>(colour.r), static_cast<char>(colour.g), static_cast<char>(colour.b)};
     gif += "," + le16(0) + le16(0) + le16(width) + le16(height) + '\0';
     gif += static_cast<char>(minimumCodeSize);
     const std::string& data = codes.bytes();

@@ -91,10 +91,10 @@ void writeCraftedPictures(const fs::path& folder) {
     std::vector<std::uint8_t> indices;
     for (unsigned i = 0; i < 7 * 5; ++i)
         indices.push_back(static_cast<std::uint8_t>(i * 7 % 4));
-    saveWithHalf(folder / "plain.gif",
-                 fuzzseeds::gifOf(7, 5, {sf::Color::Black, sf::Color::Red, sf::Color::Green,
-                                         sf::Color::Blue},
-                                  indices));
+    saveWithHalf(
+        folder / "plain.gif",
+        fuzzseeds::gifOf(
+            7, 5, {sf::Color::Black, sf::Color::Red, sf::Color::Green, sf::Color::Blue}, indices));
     requireDecodes(folder / "plain.gif", 7, 5);
 
     // Photoshop: three channels of 8 bits, RGB, no colour table, resources or layers, raw planes.
@@ -121,7 +121,8 @@ void writeCraftedPictures(const fs::path& folder) {
     requireDecodes(folder / "plain.pic", 3, 2);
 
     // TGA without run-length coding, 24 bits, rows from the bottom.
-    std::string tga = std::string("\0\0\x02", 3) + zeros(9) + le16(4) + le16(3) + std::string("\x18\x00", 2);
+    std::string tga =
+        std::string("\0\0\x02", 3) + zeros(9) + le16(4) + le16(3) + std::string("\x18\x00", 2);
     for (unsigned i = 0; i < 4 * 3; ++i)
         tga += {char(i * 20), char(90), char(255 - i * 20)};
     saveWithHalf(folder / "uncompressed.tga", tga);
@@ -138,11 +139,11 @@ void writeCraftedPictures(const fs::path& folder) {
     // Headers alone, declaring more than the check admits or nothing to decode.
     save(folder / "huge.png", std::string("\x89PNG\r\n\x1A\n", 8) + be32(13) + "IHDR" +
                                   be32(16000) + be32(16000) + "\x08\x06" + zeros(3) + be32(0));
-    save(folder / "huge.tga", std::string("\0\0\x02", 3) + zeros(9) + le16(65535) +
-                                  le16(65535) + "\x20\x08");
-    save(folder / "exif-progressive.jpg", "\xFF\xD8\xFF\xE1" + be16(2 + 30) +
-                                              std::string(30, 'x') + "\xFF\xC2" + be16(17) +
-                                              "\x08" + be16(48) + be16(64) + "\x03" + zeros(9));
+    save(folder / "huge.tga",
+         std::string("\0\0\x02", 3) + zeros(9) + le16(65535) + le16(65535) + "\x20\x08");
+    save(folder / "exif-progressive.jpg", "\xFF\xD8\xFF\xE1" + be16(2 + 30) + std::string(30, 'x') +
+                                              "\xFF\xC2" + be16(17) + "\x08" + be16(48) + be16(64) +
+                                              "\x03" + zeros(9));
     save(folder / "core-header.bmp", "BM" + zeros(12) + le32(12) + le16(70) + le16(50) + zeros(4));
 }
 
@@ -201,7 +202,8 @@ void copyAssets(const fs::path& assets, const fs::path& into,
                 const std::vector<std::string>& folders) {
     for (const std::string& folder : folders)
         for (const fs::directory_entry& entry : fs::directory_iterator(assets / folder))
-            fs::copy_file(entry.path(), into / ("asset-" + folder + "-" + entry.path().filename().string()));
+            fs::copy_file(entry.path(),
+                          into / ("asset-" + folder + "-" + entry.path().filename().string()));
 }
 
 } // namespace
