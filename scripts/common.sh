@@ -5,7 +5,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building and playing the game needs.
 packages=(
     g++ cmake make ninja-build pkg-config
-    libsfml-dev libopenal-dev libvorbis-dev libboost-dev libx11-dev
+    libsfml-dev libopenal-dev libvorbis-dev libboost-dev libx11-dev zlib1g-dev
     fonts-dejavu-core
 )
 # What playing without a display needs: a virtual one, and the tools that press Play on it and
@@ -13,12 +13,11 @@ packages=(
 headless_packages=(xvfb xauth xdotool imagemagick)
 # What the tests and benchmarks need beyond that: GoogleTest, Google Benchmark, the X tools that
 # the end-to-end runs drive and measure the game with, the DAMAGE library (by which they count
-# the frames the game draws), zlib (the end-to-end runs write a huge picture with it), the second
-# compiler, lld (links the test executables several times quicker than the default linker) and
-# Doxygen for the engine's API reference.
+# the frames the game draws), the second compiler, lld (links the test executables several times
+# quicker than the default linker) and Doxygen for the engine's API reference.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    "${headless_packages[@]}" x11-utils libxdamage-dev zlib1g-dev clang lld doxygen
+    "${headless_packages[@]}" x11-utils libxdamage-dev clang lld doxygen
 )
 # What making and checking the Debian package needs.
 package_packages=(dpkg-dev lintian desktop-file-utils appstream)

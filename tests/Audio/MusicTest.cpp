@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 
 using testing_support::countLogEntries;
 using testing_support::writeSound;
@@ -65,6 +67,50 @@ TEST_F(MusicTest, DirectoryIsNotOpened) {
               "Not loading \"" + path + "\": it is a directory, not a regular file\n");
     music.play();
     EXPECT_EQ(music.getStatus(), Status::Stopped);
+}
+
+// Music streams, so its length is not bounded, but a header that describes no sound is refused
+// before the stream would try to play it.
+TEST_F(MusicTest, HeadersThatDescribeNoSoundAreRefused) {
+    using testing_support::overwriteLittleEndian;
+    // In the WAV header SFML writes, the channel count is the two bytes at 22 and the sample
+    // rate the four at 24.
+    const struct {
+        const char* name;
+        std::function<std::string()> write;
+        std::string error; // after "Not loading \"PATH\": "; empty when the music opens
+    } cases[] = {
+        {"an hour of Ogg", [] { return writeSound("hour.ogg", 3600.0, 1, 800); }, ""},
+        {"no samples", [] { return writeSound("empty.wav", 0.0); },
+         "its header declares no samples"},
+        {"no channels",
+         [] {
+             const std::string path = writeSound("mute.wav", 0.5);
+             overwriteLittleEndian(path, 22, 0, 2);
+             return path;
+         },
+         "its header declares no channels"},
+        {"0 Hz",
+         [] {
+             const std::string path = writeSound("still.wav", 0.5);
+             overwriteLittleEndian(path, 24, 0, 4);
+             return path;
+         },
+         "its header declares a sample rate of 0 Hz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.write();
+        vorn::Music music;
+        ::testing::internal::CaptureStderr();
+        const bool loaded = music.load(path);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loaded, c.error.empty());
+        EXPECT_EQ(errors, c.error.empty() ? "" : "Not loading \"" + path + "\": " + c.error + "\n");
+        music.play();
+        EXPECT_EQ(music.getStatus(), c.error.empty() ? Status::Playing : Status::Stopped);
+        music.stop();
+    }
 }
 
 TEST_F(MusicTest, CopiesControlTheOneStream) {

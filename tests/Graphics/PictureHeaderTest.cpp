@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -35,12 +38,45 @@ std::string jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t frame =
     return "\xFF\xD8" + app1 + "\xFF" + std::string(1, char(frame)) + be16(17) + "\x08" +
            be16(height) + be16(width) + "\x03" + zeros(9);
 }
-std::string bmp(std::uint32_t width, std::int32_t height) {
+std::string bmp(std::uint32_t width, std::int32_t height, std::uint32_t bits = 32) {
     return "BM" + le32(0) + zeros(4) + le32(54) + le32(40) + le32(width) +
-           le32(static_cast<std::uint32_t>(height)) + le16(1) + le16(32) + zeros(24);
+           le32(static_cast<std::uint32_t>(height)) + le16(1) + le16(bits) + zeros(24);
 }
 std::string tga(std::uint32_t width, std::uint32_t height) {
     return std::string("\0\0\x02", 3) + zeros(9) + le16(width) + le16(height) + "\x20\x08";
+}
+
+// A PNG chunk; the decoder does not check the CRC.
+std::string pngChunk(const std::string& type, const std::string& data) {
+    return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(0);
+}
+// `count` zero bytes as a zlib stream.
+std::string deflatedZeros(std::size_t count) {
+    const std::string plain(count, '\0');
+    std::string packed(compressBound(static_cast<uLong>(count)), '\0');
+    auto packedSize = static_cast<uLongf>(packed.size());
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                  reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(count),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("compress2 failed");
+    packed.resize(packedSize);
+    return packed;
+}
+// A PNG of the given layout whose image data is `data`, in `pieces` IDAT chunks with a text chunk
+// between each two, and no IEND when `ended` is false.
+std::string pngHolding(std::uint32_t width, std::uint32_t height, int depth, int colourType,
+                       bool interlaced, const std::string& data, std::size_t pieces = 1,
+                       bool ended = true) {
+    std::string bytes = std::string("\x89PNG\r\n\x1A\n", 8) +
+                        pngChunk("IHDR", be32(width) + be32(height) + char(depth) +
+                                             char(colourType) + zeros(2) + char(interlaced));
+    const std::size_t piece = data.size() / pieces + 1;
+    for (std::size_t at = 0; at < data.size(); at += piece) {
+        if (at != 0)
+            bytes += pngChunk("tEXt", std::string("Comment\0between", 15));
+        bytes += pngChunk("IDAT", data.substr(at, piece));
+    }
+    return ended ? bytes + pngChunk("IEND", "") : bytes;
 }
 
 PictureHeader readBytes(const std::string& bytes) {
@@ -112,6 +148,84 @@ TEST(PictureHeader, ReadsTheSizeOfFilesThatSfmlWrites) {
         EXPECT_EQ(header.outcome, Outcome::Read);
         EXPECT_EQ(header.width, 37u);
         EXPECT_EQ(header.height, 23u);
+        std::ifstream again(path, std::ios::binary);
+        EXPECT_EQ(PictureHeader::refusal(again, 16384), "") << "its data fits its size";
+    }
+}
+
+// What follows the header, against what the declared size needs: PNG image data inflated past
+// the rows it declares, and uncompressed pixels that the file is too short to hold.
+TEST(PictureHeader, RefusesDataThatDoesNotFitTheDeclaredSize) {
+    const std::string rgb16 = "its PNG header declares 16 x 16 pixels, whose image data needs ";
+    const std::string more = " bytes, but the data inflates to more";
+    // 16 rows of a filter byte and 16 pixels of 3 bytes; interlaced, the seven passes' rows of
+    // 2, 2, 4, 4, 8, 8 and 16 pixels, 2, 2, 2, 4, 4, 8 and 8 of them.
+    constexpr std::size_t rgbRows = 16 * (1 + 48);
+    constexpr std::size_t rgbPasses = 2 * 7 + 2 * 7 + 2 * 13 + 4 * 13 + 4 * 25 + 8 * 25 + 8 * 49;
+    const std::string rle = [] {
+        std::string header = tga(4096, 4096);
+        header[2] = 10;
+        return header;
+    }();
+    const std::string bmpRle = [] {
+        std::string header = bmp(4096, 4096);
+        header[30] = 1;
+        return header;
+    }();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"rows as declared", pngHolding(16, 16, 8, 2, false, deflatedZeros(rgbRows)), ""},
+        {"a byte more", pngHolding(16, 16, 8, 2, false, deflatedZeros(rgbRows + 1)),
+         rgb16 + std::to_string(rgbRows) + more},
+        {"interlaced rows as declared", pngHolding(16, 16, 8, 2, true, deflatedZeros(rgbPasses)),
+         ""},
+        {"interlaced, a byte more", pngHolding(16, 16, 8, 2, true, deflatedZeros(rgbPasses + 1)),
+         rgb16 + std::to_string(rgbPasses) + more},
+        // Rows of 13 one-bit pixels take two bytes each.
+        {"one bit a pixel", pngHolding(13, 2, 1, 0, false, deflatedZeros(6)), ""},
+        {"one bit a pixel, a byte more", pngHolding(13, 2, 1, 0, false, deflatedZeros(7)),
+         "its PNG header declares 13 x 2 pixels, whose image data needs 6" + more},
+        {"sixteen-bit RGBA, a byte more", pngHolding(3, 3, 16, 6, false, deflatedZeros(76)),
+         "its PNG header declares 3 x 3 pixels, whose image data needs 75" + more},
+        {"a byte more over three IDAT chunks",
+         pngHolding(16, 16, 8, 2, false, deflatedZeros(rgbRows + 1), 3),
+         rgb16 + std::to_string(rgbRows) + more},
+        {"eight megabytes in a 16 x 16 picture",
+         pngHolding(16, 16, 8, 2, false, deflatedZeros(8 << 20)),
+         rgb16 + std::to_string(rgbRows) + more},
+        {"data cut short, left to the decoder",
+         pngHolding(16, 16, 8, 2, false, deflatedZeros(rgbRows).substr(0, 6), 1, false), ""},
+        {"no zlib header", pngHolding(16, 16, 8, 2, false, "\x78\x00" + deflatedZeros(10)),
+         "its PNG image data does not begin as a zlib stream does"},
+        {"a block of the reserved type", pngHolding(16, 16, 8, 2, false, "\x78\x9C\xFF\xFF"),
+         "its PNG image data is damaged (invalid block type)"},
+        {"a bit depth PNG does not allow", pngHolding(16, 16, 4, 2, false, deflatedZeros(10)),
+         "its PNG header declares colour type 2 at bit depth 4, which PNG does not allow"},
+        {"BMP header alone", bmp(4096, 4096),
+         "its BMP header declares 4096 x 4096 pixels, which need 67108918 bytes, but the file "
+         "holds 54"},
+        // Rows of three 24-bit pixels are padded from 9 bytes to 12.
+        {"BMP rows padded", bmp(3, 2, 24) + zeros(24), ""},
+        {"BMP a byte short", bmp(3, 2, 24) + zeros(23),
+         "its BMP header declares 3 x 2 pixels, which need 78 bytes, but the file holds 77"},
+        {"BMP run-length encoded, left to the decoder", bmpRle, ""},
+        {"TGA header alone", tga(4096, 4096),
+         "its TGA header declares 4096 x 4096 pixels, which need 67108882 bytes, but the file "
+         "holds 18"},
+        {"TGA pixels as declared", tga(2, 2) + zeros(16), ""},
+        // Each run of up to 128 pixels takes a byte and a pixel at the least.
+        {"TGA run-length encoded, header alone", rle,
+         "its TGA header declares 4096 x 4096 pixels, which need 655378 bytes, but the file "
+         "holds 18"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.bytes);
+        EXPECT_EQ(PictureHeader::refusal(in, 16384), c.refusal);
     }
 }
 

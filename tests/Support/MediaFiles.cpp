@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -59,6 +60,18 @@ std::string writePicture(const std::string& name, unsigned width, unsigned heigh
 std::string writePicture(const std::string& name, unsigned width, unsigned height,
                          sf::Color colour) {
     return writePicture(name, width, height, [colour](unsigned, unsigned) { return colour; });
+}
+
+void overwriteLittleEndian(const std::string& path, std::size_t at, std::uint32_t value,
+                           int bytes) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(at));
+    for (int i = 0; i < bytes; ++i) {
+        file.put(static_cast<char>(value >> (8 * i) & 0xFF));
+    }
+    if (!file) {
+        throw std::runtime_error("cannot overwrite " + path);
+    }
 }
 
 std::string writeSound(const std::string& name, double seconds, unsigned channels,

@@ -5,6 +5,8 @@
 #include <SFML/Graphics/Color.hpp>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -36,7 +38,11 @@ std::string writePicture(const std::string& name, unsigned width, unsigned heigh
 std::string writePicture(const std::string& name, unsigned width, unsigned height,
                          sf::Color colour = sf::Color::White);
 
-// A quiet sine tone; the format (wav or ogg) follows the name's extension.
+// Overwrites `bytes` bytes at `at` in the file at `path` with `value`, least significant first:
+// a WAV header's fields, say.
+void overwriteLittleEndian(const std::string& path, std::size_t at, std::uint32_t value, int bytes);
+
+// A quiet sine tone; the format (wav, ogg or flac) follows the name's extension.
 std::string writeSound(const std::string& name, double seconds, unsigned channels = 2,
                        unsigned sampleRate = 22050);
 

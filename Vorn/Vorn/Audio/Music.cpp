@@ -1,13 +1,35 @@
 #include <Vorn/Audio/Music.hpp>
 
 #include <Vorn/Audio/AudioDevice.hpp>
+#include <Vorn/Audio/SoundHeader.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/Utility/LoadableFile.hpp>
 
+#include <SFML/Audio/InputSoundFile.hpp>
+
+#include <iostream>
 #include <ostream>
+#include <string>
 #include <utility>
 
 namespace vorn {
+
+namespace {
+
+// Whether the file at `path` opens and its header describes a sound that can be streamed. A file
+// that no reader takes is reported by SFML in the words the stream's own opening would use.
+bool streamable(const std::string& path) {
+    sf::InputSoundFile file;
+    if (!file.openFromFile(path))
+        return false;
+    const std::string why = SoundHeader::of(file, 0, false).musicRefusal();
+    if (why.empty())
+        return true;
+    std::cerr << "Not loading \"" << path << "\": " << why << std::endl;
+    return false;
+}
+
+} // namespace
 
 Music::Music() {
     if (AudioDevice::available())
@@ -21,7 +43,8 @@ bool Music::load(std::string path) {
         Game::log << "Music already loaded!" << std::endl;
         return true;
     }
-    loaded_ = music_ && LoadableFile::admits(path) && music_->openFromFile(path);
+    loaded_ =
+        music_ && LoadableFile::admits(path) && streamable(path) && music_->openFromFile(path);
     return loaded_;
 }
 

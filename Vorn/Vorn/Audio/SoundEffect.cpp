@@ -1,6 +1,7 @@
 #include <Vorn/Audio/SoundEffect.hpp>
 
 #include <Vorn/Audio/AudioDevice.hpp>
+#include <Vorn/Audio/SoundHeader.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/Utility/LoadableFile.hpp>
 
@@ -25,19 +26,12 @@ namespace {
 // Samples decoded at a time.
 constexpr std::uint64_t block = 1 << 16;
 
-// A WAV file holds its samples uncompressed, at one byte each at the least.
-bool declaresMoreThanItHolds(const std::string& path, std::uint64_t declared) {
+// Whether the file begins as a WAV file does: WAV holds its samples uncompressed, at one byte
+// each at the least.
+bool isWav(const std::string& path) {
     std::array<char, 4> magic{};
     std::ifstream(path, std::ios::binary).read(magic.data(), magic.size());
-    if (std::string_view(magic.data(), magic.size()) != "RIFF")
-        return false;
-    std::error_code error;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-    if (error || declared <= bytes)
-        return false;
-    std::cerr << "Not loading \"" << path << "\": it declares " << declared
-              << " samples, more than its " << bytes << " bytes can hold" << std::endl;
-    return true;
+    return std::string_view(magic.data(), magic.size()) == "RIFF";
 }
 
 // Decodes the samples a block at a time into `buffer`; false, with `buffer`
@@ -46,10 +40,18 @@ bool decode(const std::string& path, sf::SoundBuffer& buffer) {
     sf::InputSoundFile file;
     if (!file.openFromFile(path))
         return false;
-    const std::uint64_t declared = file.getSampleCount();
-    if (declaresMoreThanItHolds(path, declared))
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    const std::string why =
+        SoundHeader::of(file, error ? 0 : bytes, !error && isWav(path)).effectRefusal();
+    if (!why.empty()) {
+        std::cerr << "Not loading \"" << path << "\": " << why << std::endl;
         return false;
+    }
+    const std::uint64_t declared = file.getSampleCount();
     std::vector<sf::Int16> samples;
+    // The header passed the checks, so what it declares is small enough to reserve.
+    samples.reserve(declared);
     while (samples.size() < declared) {
         const std::size_t decoded = samples.size();
         samples.resize(decoded + std::min(block, declared - decoded));

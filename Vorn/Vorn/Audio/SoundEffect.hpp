@@ -25,12 +25,15 @@ public:
     /// Loads the samples once; a second call on a loaded object only logs
     /// "SoundEffect already loaded!" and returns true. A file that cannot be
     /// read returns false and leaves the object silent, so it may be retried.
-    /// Only a regular file is read (not a directory, FIFO or device), and a WAV file whose
-    /// header declares more samples than the file can hold is refused before
-    /// anything is allocated for them. The samples are decoded a block at a
-    /// time, so a lying header of another format costs no more memory than the
-    /// samples that are really there; a file that ends before the declared
-    /// count is refused.
+    /// Only a regular file is read (not a directory, FIFO or device). Before a
+    /// sample is decoded, the header is read and the sound refused, with one
+    /// line on the standard error stream naming the file and why, when it lasts
+    /// longer than 30 seconds, holds more than 2,880,000 samples (30 seconds of
+    /// 48 kHz stereo) whatever its rate, declares no channels, a rate of 0 Hz
+    /// or no samples, or is a WAV file whose header declares more samples than
+    /// the file can hold. The samples are decoded a block at a time, so a lying
+    /// header of another format costs no more memory than the samples that are
+    /// really there; a file that ends before the declared count is refused.
     bool load(std::string path);
     /// load(), under the name the resource cache calls.
     bool loadFromFile(std::string path);

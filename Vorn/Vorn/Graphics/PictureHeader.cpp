@@ -1,5 +1,7 @@
 #include <Vorn/Graphics/PictureHeader.hpp>
 
+#include <Vorn/Graphics/PictureBody.hpp>
+
 #include <SFML/Graphics/Texture.hpp>
 
 #include <cstddef>
@@ -239,11 +241,21 @@ std::string PictureHeader::refusal(std::uint32_t maxSide) const {
     return {};
 }
 
+std::string PictureHeader::refusal(std::istream& in, std::uint32_t maxSide) {
+    const std::istream::pos_type start = in.tellg();
+    const PictureHeader header = read(in);
+    if (std::string why = header.refusal(maxSide); !why.empty())
+        return why;
+    in.clear();
+    in.seekg(start);
+    return PictureBody::refusal(in, header);
+}
+
 bool PictureHeader::admits(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return true;
-    const std::string why = PictureHeader::read(file).refusal(sf::Texture::getMaximumSize());
+    const std::string why = refusal(file, sf::Texture::getMaximumSize());
     if (why.empty())
         return true;
     std::cerr << "Not loading \"" << path << "\": " << why << std::endl;

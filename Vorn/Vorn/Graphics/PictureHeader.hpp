@@ -32,11 +32,17 @@ public:
     // Reads a header from the stream's position on.
     static PictureHeader read(std::istream& in);
 
+    // Why the picture that begins at the stream's position may not be handed to a decoder where
+    // a texture holds at most `maxSide` pixels a side: its header's refusal, else what
+    // PictureBody finds in the data that follows; empty when it may.
+    static std::string refusal(std::istream& in, std::uint32_t maxSide);
+
     // True when the picture file at `path` may be handed to a decoder: its header was read, no
-    // side is longer than the graphics card's largest texture (sf::Texture::getMaximumSize())
-    // and it holds at most maxPixels. Also true for a file that cannot be opened, so that the
-    // decoder reports it in its own words. Otherwise one line on the standard error stream names
-    // the file and why it is not loaded, and the result is false.
+    // side is longer than the graphics card's largest texture (sf::Texture::getMaximumSize()),
+    // it holds at most maxPixels, and its data fits that size (see PictureBody). Also true for a
+    // file that cannot be opened, so that the decoder reports it in its own words. Otherwise one
+    // line on the standard error stream names the file and why it is not loaded, and the result is
+    // false.
     static bool admits(const std::string& path);
 
     // Why this picture may not be loaded where a texture holds at most `maxSide` pixels a side;

@@ -1,0 +1,46 @@
+// What a sound file says about itself: its channels, its sample rate and how many samples it
+// holds, as SFML's own readers take them from the header (an Ogg's length from its last page)
+// without decoding a sample. A sound effect is decoded whole into memory, so a file of a few
+// hundred kilobytes that holds an hour of silence would take gigabytes and seconds to decode;
+// the engine reads the header first and refuses such a sound before it is decoded.
+#pragma once
+
+#include <SFML/Audio/InputSoundFile.hpp>
+#include <SFML/System/InputStream.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vorn {
+
+class SoundHeader {
+public:
+    /// The longest a sound effect may last. The game's longest effect lasts 2 s.
+    static constexpr std::uint64_t maxEffectSeconds = 30;
+    /// The most samples a sound effect may hold, whatever its rate and channels: 30 s of 48 kHz
+    /// stereo, 5.5 MB once decoded.
+    static constexpr std::uint64_t maxEffectSamples = maxEffectSeconds * 48000 * 2;
+
+    /// The header of a file that SFML opened already, `bytes` long on disk. `uncompressed` says
+    /// that the format stores every sample in a byte at the least (WAV).
+    static SoundHeader of(const sf::InputSoundFile& file, std::uint64_t bytes, bool uncompressed);
+    /// Reads the header from the whole of `in`; empty when no reader of SFML's takes it (SFML
+    /// says so on its error stream).
+    static std::optional<SoundHeader> read(sf::InputStream& in);
+
+    /// Why this sound may not be decoded as a sound effect; empty when it may.
+    std::string effectRefusal() const;
+    /// Why this sound may not be streamed as music; empty when it may. Music is read while it
+    /// plays, so its length is not bounded; only a header that describes no sound is refused.
+    std::string musicRefusal() const;
+
+    std::uint32_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    /// Every channel's samples together, as SFML counts them.
+    std::uint64_t sampleCount = 0;
+    std::uint64_t bytes = 0;
+    bool uncompressed = false;
+};
+
+} // namespace vorn
