@@ -22,8 +22,9 @@ public:
     /// "Music already loaded!" and returns true. A file that cannot be opened
     /// returns false and leaves the music silent, so it may be retried. Only a
     /// regular file is opened (not a directory, FIFO or device), and one whose
-    /// header declares no channels, a rate of 0 Hz or no samples is refused with
-    /// one line on the standard error stream. Music may last any length: the
+    /// header declares no channels or more than 8, a rate of 0 Hz or above
+    /// 384 kHz, or no samples is refused with one line on the standard error
+    /// stream. Music may last any length: the
     /// file is read while the music plays and must stay in place.
     bool load(std::string path);
     /// load(), under the name the resource cache calls.

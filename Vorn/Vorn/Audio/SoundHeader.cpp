@@ -19,6 +19,19 @@ std::string nonsense(const SoundHeader& header) {
     return {};
 }
 
+// Why a header describes a sound beyond what can be played; empty when it can be.
+std::string unplayable(const SoundHeader& header) {
+    if (header.channels > SoundHeader::maxChannels)
+        return "its header declares " + std::to_string(header.channels) +
+               " channels, more than the " + std::to_string(SoundHeader::maxChannels) +
+               " a sound may have";
+    if (header.sampleRate > SoundHeader::maxSampleRate)
+        return "its header declares a sample rate of " + std::to_string(header.sampleRate) +
+               " Hz, more than the " + std::to_string(SoundHeader::maxSampleRate) +
+               " Hz a sound may have";
+    return {};
+}
+
 std::string seconds(double value) {
     std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), "%.1f", value);
@@ -64,9 +77,13 @@ std::string SoundHeader::effectRefusal() const {
         return "it holds " + std::to_string(sampleCount) + " samples (" + std::to_string(channels) +
                " channels at " + std::to_string(sampleRate) + " Hz), more than the " +
                std::to_string(maxEffectSamples) + " a sound effect may hold";
-    return {};
+    return unplayable(*this);
 }
 
-std::string SoundHeader::musicRefusal() const { return nonsense(*this); }
+std::string SoundHeader::musicRefusal() const {
+    if (std::string why = nonsense(*this); !why.empty())
+        return why;
+    return unplayable(*this);
+}
 
 } // namespace vorn
