@@ -123,6 +123,13 @@ TEST_F(MusicTest, HeadersThatDescribeNoSoundAreRefused) {
              return path;
          },
          "its header declares 4352 channels, more than the 8 a sound may have"},
+        // SFML's reader would divide by the sample size of a format it has not read.
+        {"WAV data before its format",
+         [] {
+             return testing_support::writeBytes("data-first.wav",
+                                                testing_support::wavDataBeforeFormat());
+         },
+         "its WAV data comes before the format chunk that describes it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@ namespace {
 // that no reader takes is reported by SFML in the words the stream's own opening would use.
 bool streamable(const std::string& path) {
     sf::InputSoundFile file;
-    if (!file.openFromFile(path))
+    if (!SoundHeader::open(file, path))
         return false;
     const std::string why = SoundHeader::of(file, 0, false).musicRefusal();
     if (why.empty())

@@ -38,7 +38,7 @@ bool isWav(const std::string& path) {
 // untouched, unless the file holds as many samples as it declares.
 bool decode(const std::string& path, sf::SoundBuffer& buffer) {
     sf::InputSoundFile file;
-    if (!file.openFromFile(path))
+    if (!SoundHeader::open(file, path))
         return false;
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);

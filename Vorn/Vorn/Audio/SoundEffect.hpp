@@ -30,10 +30,10 @@ public:
     /// line on the standard error stream naming the file and why, when it lasts
     /// longer than 30 seconds, holds more than 2,880,000 samples (30 seconds of
     /// 48 kHz stereo) whatever its rate, declares no channels or more than 8,
-    /// a rate of 0 Hz or above 384 kHz, or no samples, or is a WAV file whose header declares more samples than
-    /// the file can hold. The samples are decoded a block at a time, so a lying
-    /// header of another format costs no more memory than the samples that are
-    /// really there; a file that ends before the declared count is refused.
+    /// a rate of 0 Hz or above 384 kHz, or no samples, or is a WAV file whose header declares more
+    /// samples than the file can hold or whose data comes before its format chunk. The samples are
+    /// decoded a block at a time, so a lying header of another format costs no more memory than the
+    /// samples that are really there; a file that ends before the declared count is refused.
     bool load(std::string path);
     /// load(), under the name the resource cache calls.
     bool loadFromFile(std::string path);

@@ -1,7 +1,13 @@
 #include <Vorn/Audio/SoundHeader.hpp>
 
+#include <SFML/System/FileInputStream.hpp>
+
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <iostream>
+#include <ostream>
 #include <string_view>
 
 namespace vorn {
@@ -38,7 +44,50 @@ std::string seconds(double value) {
     return text.data();
 }
 
+std::uint32_t le32(const std::array<char, 8>& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+    return value;
+}
+
 } // namespace
+
+std::string SoundHeader::openingRefusal(sf::InputStream& in) {
+    const auto readAt = [&in](sf::Int64 at, std::array<char, 8>& into, sf::Int64 count) {
+        return in.seek(at) == at && in.read(into.data(), count) == count;
+    };
+    std::array<char, 8> riff{};
+    std::array<char, 8> wave{};
+    if (!readAt(0, riff, 8) || !readAt(8, wave, 4) || std::string_view(riff.data(), 4) != "RIFF" ||
+        std::string_view(wave.data(), 4) != "WAVE")
+        return {};
+    // The chunks are walked as SFML's reader walks them: from the first on, each skipped by
+    // its length without RIFF's padding, until the format or the data. Each step moves on by
+    // eight bytes at the least, so the walk ends at the end of the stream.
+    for (sf::Int64 at = 12;;) {
+        std::array<char, 8> chunk{};
+        if (!readAt(at, chunk, 8))
+            return {};
+        const std::string_view id(chunk.data(), 4);
+        if (id == "fmt ")
+            return {};
+        if (id == "data")
+            return "its WAV data comes before the format chunk that describes it";
+        at += 8 + static_cast<sf::Int64>(le32(chunk, 4));
+    }
+}
+
+bool SoundHeader::open(sf::InputSoundFile& file, const std::string& path) {
+    sf::FileInputStream in;
+    if (in.open(path)) {
+        if (const std::string why = openingRefusal(in); !why.empty()) {
+            std::cerr << "Not loading \"" << path << "\": " << why << std::endl;
+            return false;
+        }
+    }
+    return file.openFromFile(path);
+}
 
 SoundHeader SoundHeader::of(const sf::InputSoundFile& file, std::uint64_t bytes,
                             bool uncompressed) {
@@ -54,7 +103,8 @@ SoundHeader SoundHeader::of(const sf::InputSoundFile& file, std::uint64_t bytes,
 std::optional<SoundHeader> SoundHeader::read(sf::InputStream& in) {
     const sf::Int64 size = in.getSize();
     std::array<char, 4> magic{};
-    if (size < 0 || in.seek(0) != 0 || in.read(magic.data(), magic.size()) != 4 || in.seek(0) != 0)
+    if (size < 0 || !openingRefusal(in).empty() || in.seek(0) != 0 ||
+        in.read(magic.data(), magic.size()) != 4 || in.seek(0) != 0)
         return std::nullopt;
     sf::InputSoundFile file;
     if (!file.openFromStream(in))

@@ -33,8 +33,16 @@ public:
     /// that the format stores every sample in a byte at the least (WAV).
     static SoundHeader of(const sf::InputSoundFile& file, std::uint64_t bytes, bool uncompressed);
     /// Reads the header from the whole of `in`; empty when no reader of SFML's takes it (SFML
-    /// says so on its error stream).
+    /// says so on its error stream) or openingRefusal() refuses it.
     static std::optional<SoundHeader> read(sf::InputStream& in);
+    /// Why the sound in `in` may not be handed to SFML's readers at all; empty when it may.
+    /// SFML's WAV reader divides the length of the "data" chunk by the sample size that it reads
+    /// from the "fmt " chunk, so a file whose data comes first stops the program.
+    static std::string openingRefusal(sf::InputStream& in);
+    /// Opens `file` on the sound file at `path` unless openingRefusal() refuses it, which is
+    /// then said in one line on the standard error stream naming the file. A file that cannot
+    /// be read is left to SFML, which reports it in its own words.
+    static bool open(sf::InputSoundFile& file, const std::string& path);
 
     /// Why this sound may not be decoded as a sound effect; empty when it may.
     std::string effectRefusal() const;
