@@ -8,6 +8,7 @@
 
 #include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/Audio/Music.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/System/Err.hpp>
 #include <SFML/System/MemoryInputStream.hpp>
 
@@ -62,6 +63,9 @@ void decodeAsEffect(const std::uint8_t* data, std::size_t size, const vorn::Soun
 
 // Opens the sound as music is opened: SFML's stream reads a second of samples at a time.
 void openAsMusic(const std::uint8_t* data, std::size_t size, const vorn::SoundHeader& header) {
+    // SFML opens the audio device with the first of its audio objects and closes it with the
+    // last, which would cost more than the rest of the input together: this one keeps it open.
+    static const sf::SoundBuffer keepsTheDeviceOpen;
     const fuzzing::AllocationPeak opening;
     {
         sf::Music music;
