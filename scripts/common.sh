@@ -5,7 +5,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building and playing the game needs.
 packages=(
     g++ cmake make ninja-build pkg-config
-    libsfml-dev libopenal-dev libvorbis-dev libboost-dev libx11-dev zlib1g-dev
+    libsfml-dev libopenal-dev libvorbis-dev libboost-dev libx11-dev zlib1g-dev libpng-dev
     fonts-dejavu-core
 )
 # What playing without a display needs: a virtual one, and the tools that press Play on it and

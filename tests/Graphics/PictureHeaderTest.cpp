@@ -62,6 +62,28 @@ std::string deflatedZeros(std::size_t count) {
     packed.resize(packedSize);
     return packed;
 }
+// `count` bytes, most of them zeros, deflated with Huffman codes alone: the zero byte has the
+// shortest code and so the code of all zero bits.
+std::string deflatedMostlyZeros(std::size_t count) {
+    std::string plain(count, '\0');
+    for (std::size_t i = 0; i < count; i += 7)
+        plain[i] = static_cast<char>(1 + i % 3);
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS, 8, Z_HUFFMAN_ONLY) != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    std::string packed(compressBound(static_cast<uLong>(count)), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(plain.data());
+    stream.avail_in = static_cast<uInt>(count);
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int status = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        throw std::runtime_error("deflate did not finish");
+    return packed;
+}
+
 // A PNG of the given layout whose image data is `data`, in `pieces` IDAT chunks with a text chunk
 // between each two, and no IEND when `ended` is false.
 std::string pngHolding(std::uint32_t width, std::uint32_t height, int depth, int colourType,
@@ -199,6 +221,10 @@ TEST(PictureHeader, RefusesDataThatDoesNotFitTheDeclaredSize) {
          rgb16 + std::to_string(rgbRows) + more},
         {"data cut short, left to the decoder",
          pngHolding(16, 16, 8, 2, false, deflatedZeros(rgbRows).substr(0, 6), 1, false), ""},
+        // The decoder reads zeros past the end of the data, and here zeros are zero bytes.
+        {"data that stops before its end, going on as zeros",
+         pngHolding(16, 16, 8, 2, false, deflatedMostlyZeros(700).substr(0, 60)),
+         rgb16 + std::to_string(rgbRows) + more},
         {"no zlib header", pngHolding(16, 16, 8, 2, false, "\x78\x00" + deflatedZeros(10)),
          "its PNG image data does not begin as a zlib stream does"},
         {"a block of the reserved type", pngHolding(16, 16, 8, 2, false, "\x78\x9C\xFF\xFF"),

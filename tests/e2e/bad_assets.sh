@@ -9,6 +9,13 @@
 #   huge-header ASSET, a WAV file, declares 0xFFFFFFFF bytes of samples
 #   huge-picture ASSET is replaced by a valid PNG of 16000 x 16000 black pixels (0.7 MB on
 #               disk, 1 GB decoded), which the game refuses unread
+#   png-bomb    ASSET is replaced by a PNG of 16 x 16 pixels whose image data inflates to 1 GB
+#               (a megabyte on disk)
+#   png-bomb-huge  the same, inflating to 2.5 GB (2.4 MB on disk)
+#   hollow-bmp, hollow-tga  ASSET is replaced by an uncompressed BMP or TGA header declaring
+#               4096 x 4096 pixels, and no pixels
+#   long-flac   ASSET, a sound, is replaced by a FLAC file of two hours of stereo silence (1.2 MB)
+#   long-ogg    ASSET, a sound, is replaced by an Ogg file of an hour of mono silence
 #   none        nothing is damaged: the reference run for the memory check
 # The game starts, shows its title screen as far as its pictures allow, can be
 # played unless the play button lost its picture (which gives it its size), and
@@ -17,7 +24,10 @@
 # memory, the game's peak memory must stay within E2E_RSS_MARGIN_KB of it. The time from
 # the press on Play to the game world's arrival in the log is measured; with a huge picture,
 # and E2E_REFERENCE_LATENCY naming the file in which the reference run left its own, it may
-# exceed that by at most a second (scaled): the picture is not decoded.
+# exceed that by at most a second (scaled): the picture is not decoded. So may any of the hostile
+# files above, each of which must be refused in one line on standard error that names it; and
+# while the keys are played, no frame may take longer than a second (scaled): a sound effect is
+# loaded when it is first played.
 source "$(dirname "$0")/lib.sh"
 
 damage=${1:?no-folder, missing, garbage or truncated}
@@ -45,6 +55,13 @@ elif [ "$damage" != no-folder ]; then
         printf '\xff\xff\xff\xff' | dd of="$target" bs=1 seek=$((offset + 4)) conv=notrunc status=none
         ;;
     huge-picture) "$E2E_PROBE" black-png "$target" 16000 16000 ;;
+    png-bomb) "$E2E_PROBE" png-bomb "$target" 16 16 1000000000 ;;
+    png-bomb-huge) "$E2E_PROBE" png-bomb "$target" 16 16 2500000000 ;;
+    hollow-bmp) "$E2E_PROBE" hollow-picture "$target" bmp 4096 4096 ;;
+    hollow-tga) "$E2E_PROBE" hollow-picture "$target" tga 4096 4096 ;;
+    # The format follows the name the probe writes; the game reads it by its content.
+    long-flac) "$E2E_PROBE" silence "$run_dir/long.flac" 7200 2 44100 && mv "$run_dir/long.flac" "$target" ;;
+    long-ogg) "$E2E_PROBE" silence "$run_dir/long.ogg" 3600 1 22050 && mv "$run_dir/long.ogg" "$target" ;;
     *) fail "unknown damage: $damage" ;;
     esac
     log "assets/$asset: $damage"
@@ -65,6 +82,11 @@ picture_state() {
         echo absent
     fi
 }
+# The files that must be refused, each in a line of its own.
+case $damage in
+huge-picture | png-bomb | png-bomb-huge | hollow-bmp | hollow-tga | long-flac | long-ogg) hostile=1 ;;
+*) hostile= ;;
+esac
 background_state=$(picture_state mainmenu_background.png)
 idle_state=$(picture_state mainmenu_playbutton_inactive.png)
 highlight_state=$(picture_state mainmenu_playbutton_active.png)
@@ -107,7 +129,7 @@ ok)
     log "the game world was added $started_in ms after the press on Play"
     if [ "$damage" = none ]; then
         echo "$started_in" >"$run_dir/play_latency_ms"
-    elif [ "$damage" = huge-picture ] && [ -n "${E2E_REFERENCE_LATENCY:-}" ]; then
+    elif [ -n "$hostile" ] && [ -n "${E2E_REFERENCE_LATENCY:-}" ]; then
         [ -s "$E2E_REFERENCE_LATENCY" ] || fail "the reference run left no time in $E2E_REFERENCE_LATENCY"
         reference=$(cat "$E2E_REFERENCE_LATENCY")
         scaled_fixed 1
@@ -145,6 +167,22 @@ unknown)
 esac
 xdotool mouseup 1
 
+# watch_frames SECONDS OUT: writes to OUT the longest wait for a frame, in ms, over SECONDS.
+watch_frames() {
+    local until longest=0 waited
+    until=$(deadline_after "$1")
+    while before "$until" && game_alive; do
+        waited=$("$E2E_PROBE" frames "$window" 1 "$(scaled 20)" | sed -n 's/^seconds=//p')
+        waited=$(awk -v s="${waited:-20}" 'BEGIN { printf "%d", s * 1000 }')
+        [ "$waited" -le "$longest" ] || longest=$waited
+    done
+    echo "$longest" >"$2"
+}
+if [ -n "$hostile" ] && [ "$worlds" = 2 ]; then
+    watch_frames 2 "$run_dir/longest_frame_ms" &
+    watcher=$!
+fi
+
 # A little play: thrust, turn, brake, fire, heal, switch the minimap; one xdotool plays it all.
 xdotool keydown Up keydown Right sleep 0.3 keyup Right \
     keydown space sleep 0.08 keyup space keyup Up \
@@ -158,9 +196,19 @@ else
     screenshot played >/dev/null
 fi
 expect_alive "while playing"
+if [ -n "${watcher:-}" ]; then
+    wait "$watcher"
+    longest=$(cat "$run_dir/longest_frame_ms")
+    log "the longest wait for a frame while playing: $longest ms"
+fi
 
 peak_rss=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$game_pid/status")
 log "peak memory of the game: $peak_rss kB"
+if [ -n "${watcher:-}" ]; then
+    scaled_fixed 1
+    [ "$longest" -le $((fixed / 1000000)) ] ||
+        fail "the game froze for $longest ms while playing, more than a second"
+fi
 if [ "$damage" = none ]; then
     echo "$peak_rss" >"$run_dir/peak_rss_kb"
 elif [ -n "${E2E_REFERENCE_RSS:-}" ]; then
@@ -174,6 +222,12 @@ fi
 
 alt_f4
 wait_exit
+if [ -n "$hostile" ]; then
+    refusals=$(grep -c "^Not loading \"assets/$asset\": " "$run_dir/stderr.txt" || true)
+    [ "$refusals" -eq 1 ] ||
+        fail "standard error has $refusals lines refusing assets/$asset, not one: $(cat "$run_dir/stderr.txt")"
+    log "refused in one line: $(grep "^Not loading \"assets/$asset\": " "$run_dir/stderr.txt")"
+fi
 if [ -z "$worlds" ]; then
     worlds=$(game_worlds_logged)
     log "the partly read button picture $([ "$worlds" -eq 2 ] && echo "let" || echo "did not let") the game start"

@@ -1,12 +1,11 @@
 #include <Vorn/Graphics/Image.hpp>
 
-#include <Vorn/Graphics/PictureHeader.hpp>
+#include <Vorn/Graphics/PictureFile.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
 #include <Vorn/System/World.hpp>
-#include <Vorn/Utility/LoadableFile.hpp>
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -322,8 +321,8 @@ void Image::load(std::string path) {
     // pixels()).
     const boost::intrusive_ptr<Picture> picture(new Picture());
     held_.setPicture(picture);
-    picture->loaded = LoadableFile::admits(path) && PictureHeader::admits(path) &&
-                      picture->texture.loadFromFile(path);
+    sf::Image decoded;
+    picture->loaded = PictureFile::load(path, decoded) && picture->texture.loadFromImage(decoded);
     // A fresh sprite shows its whole picture; one that already shows a real clip keeps it. A
     // clip left empty by an earlier failed load is no choice of the caller's, so a retry
     // that succeeds shows the whole picture too.

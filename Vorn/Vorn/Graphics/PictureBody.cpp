@@ -148,6 +148,21 @@ public:
         return true;
     }
 
+    // The decoder reads zeros past the end of the image data, so data that stops before its
+    // last block goes on as zeros do: fed here until the stream ends, is damaged or inflates
+    // past the limit. Zeros make output or an error soon, as a deflate stream is built, but a
+    // stream that takes more zeros than could make the limit's worth is called damaged.
+    bool finishWithZeros() {
+        static const std::array<unsigned char, window> zeros{};
+        for (std::uint64_t fed = 0; !ended_; fed += zeros.size()) {
+            if (fed > 2 * limit_ + 2 * zeros.size())
+                return fail("its PNG image data is damaged (it never ends)");
+            if (!feed(zeros.data(), zeros.size()))
+                return false;
+        }
+        return true;
+    }
+
     void setLimit(std::uint64_t limit) { limit_ = limit; }
     std::uint64_t inflated() const { return inflated_; }
     bool ended() const { return ended_; }
@@ -199,21 +214,31 @@ std::string pngRefusal(std::istream& in, const PictureHeader& header) {
     if (!inflation.started())
         return {};
     inflation.setLimit(needed);
+    const auto verdict = [&](bool fed) -> std::string {
+        if (fed && !inflation.ended())
+            fed = inflation.finishWithZeros();
+        if (fed)
+            return {};
+        if (!inflation.damage().empty())
+            return inflation.damage();
+        return declared(header) + ", whose image data needs " + std::to_string(needed) +
+               " bytes, but the data inflates to more";
+    };
     // Past IHDR's data and CRC.
     if (!reader.skip(4))
-        return {};
+        return verdict(true);
     std::array<unsigned char, window> data{};
     for (;;) {
         std::array<unsigned char, 8> chunk{};
         if (!reader.read(reinterpret_cast<char*>(chunk.data()), chunk.size()))
-            return {};
+            return verdict(true);
         const std::uint32_t length = be32(chunk.data());
         const std::string_view type(reinterpret_cast<const char*>(chunk.data() + 4), 4);
         if (type == "IEND")
-            return {};
+            return verdict(true);
         if (type != "IDAT") {
             if (!reader.skip(std::uint64_t{length} + 4))
-                return {};
+                return verdict(true);
             continue;
         }
         for (std::uint64_t left = length; left > 0;) {
@@ -221,18 +246,16 @@ std::string pngRefusal(std::istream& in, const PictureHeader& header) {
                 static_cast<std::size_t>(std::min<std::uint64_t>(left, window));
             const bool whole = reader.read(reinterpret_cast<char*>(data.data()), part);
             const std::size_t got = whole ? part : static_cast<std::size_t>(in.gcount());
-            if (!inflation.feed(data.data(), got)) {
-                if (!inflation.damage().empty())
-                    return inflation.damage();
-                return declared(header) + ", whose image data needs " + std::to_string(needed) +
-                       " bytes, but the data inflates to more";
-            }
-            if (!whole || inflation.ended())
+            if (!inflation.feed(data.data(), got))
+                return verdict(false);
+            if (inflation.ended())
                 return {};
+            if (!whole)
+                return verdict(true);
             left -= part;
         }
         if (!reader.skip(4))
-            return {};
+            return verdict(true);
     }
 }
 

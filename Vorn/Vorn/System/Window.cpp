@@ -1,9 +1,8 @@
 #include <Vorn/System/Window.hpp>
 
-#include <Vorn/Graphics/PictureHeader.hpp>
+#include <Vorn/Graphics/PictureFile.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/WindowIdentity.hpp>
-#include <Vorn/Utility/LoadableFile.hpp>
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -101,8 +100,7 @@ void Window::setIdentity(const std::string& name, const std::string& className,
     WindowIdentity::set(renderWindow_.getSystemHandle(), name, className);
     // The pixels are needed only until SFML has handed them to the display.
     sf::Image icon;
-    if (LoadableFile::admits(iconPath) && PictureHeader::admits(iconPath) &&
-        icon.loadFromFile(iconPath)) {
+    if (PictureFile::load(iconPath, icon)) {
         renderWindow_.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
     }
 }

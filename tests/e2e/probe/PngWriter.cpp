@@ -60,6 +60,34 @@ std::string deflateRows(int level, std::uint32_t height, std::size_t rowBytes,
     return compressed;
 }
 
+// `bytes` zeros, deflated as hard as zlib can.
+std::string deflateZeros(std::uint64_t bytes) {
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK) {
+        throw std::runtime_error("deflateInit failed");
+    }
+    const std::vector<Bytef> zeros(1 << 20, 0);
+    std::vector<Bytef> buffer(1 << 16);
+    std::string compressed;
+    std::uint64_t left = bytes;
+    int status = Z_OK;
+    do {
+        const bool last = left <= zeros.size();
+        stream.next_in = const_cast<Bytef*>(zeros.data());
+        stream.avail_in = static_cast<uInt>(last ? left : zeros.size());
+        left -= stream.avail_in;
+        do {
+            stream.next_out = buffer.data();
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(reinterpret_cast<const char*>(buffer.data()),
+                              buffer.size() - stream.avail_out);
+        } while (stream.avail_out == 0 || (last && status != Z_STREAM_END));
+    } while (status != Z_STREAM_END);
+    deflateEnd(&stream);
+    return compressed;
+}
+
 // colourType is PNG's: 2 for RGB, 6 for RGBA.
 void writeFile(const std::string& path, std::uint32_t width, std::uint32_t height, char colourType,
                const std::string& imageData) {
@@ -95,6 +123,11 @@ void PngWriter::writeBlack(const std::string& path, std::uint32_t width, std::ui
     writeFile(path, width, height, '\x02',
               deflateRows(Z_BEST_COMPRESSION, height, 3 * static_cast<std::size_t>(width),
                           [](std::uint32_t, Bytef*) {}));
+}
+
+void PngWriter::writeInflating(const std::string& path, std::uint32_t width, std::uint32_t height,
+                               std::uint64_t inflatedBytes) {
+    writeFile(path, width, height, '\x02', deflateZeros(inflatedBytes));
 }
 
 } // namespace e2e

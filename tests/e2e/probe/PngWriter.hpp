@@ -22,6 +22,12 @@ public:
     // Writes an 8-bit RGB PNG of width × height black pixels; throws std::runtime_error when it
     // cannot.
     static void writeBlack(const std::string& path, std::uint32_t width, std::uint32_t height);
+
+    // Writes an 8-bit RGB PNG that declares width × height pixels and whose image data inflates
+    // to `inflatedBytes` zeros, however few or many the pixels need; throws std::runtime_error
+    // when it cannot.
+    static void writeInflating(const std::string& path, std::uint32_t width, std::uint32_t height,
+                               std::uint64_t inflatedBytes);
 };
 
 } // namespace e2e

@@ -11,6 +11,9 @@
 #include "WindowCloser.hpp"
 #include "WindowShot.hpp"
 
+#include <SFML/Audio/OutputSoundFile.hpp>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +37,9 @@ const char* const usage = R"(usage: e2e_probe COMMAND ARGS...
   steady-bright FIRST LATER X Y W H             count= left= top= width= height=
   garbage OUT BYTES SEED                        writes pseudo-random bytes
   black-png OUT WIDTH HEIGHT                    writes a PNG of black pixels
+  png-bomb OUT WIDTH HEIGHT BYTES               writes a PNG whose image data inflates to BYTES
+  hollow-picture OUT bmp|tga WIDTH HEIGHT       writes a header declaring 32-bit pixels, and none
+  silence OUT SECONDS CHANNELS RATE             writes silence; the format follows OUT's extension
   icon-cardinals PICTURE                        W, H, ARGB... as xprop prints _NET_WM_ICON
   wav-layout CAPTURE                            rate= channels= frame_bytes= data_offset=
   loudness CAPTURE FROM TO WINDOW               min_db= min_at= max_db=
@@ -72,6 +78,61 @@ sf::IntRect rectAt(const Args& args, std::size_t first) {
 void printSimilarity(const e2e::Similarity& result) {
     std::cout << "similarity=" << result.fraction << "\nmean=" << result.meanDiff
               << "\ncompared=" << result.compared << "\n";
+}
+
+void putLittle(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+    }
+}
+
+// A BMP or TGA header that declares width × height pixels of 32 bits, uncompressed, and no
+// pixels after it.
+void writeHollowPicture(const std::string& path, const std::string& format, std::uint32_t width,
+                        std::uint32_t height) {
+    std::string bytes;
+    if (format == "bmp") {
+        const std::uint32_t pixelBytes = 4 * width * height;
+        bytes = "BM";
+        putLittle(bytes, 54 + pixelBytes, 4);
+        putLittle(bytes, 0, 4);
+        putLittle(bytes, 54, 4);
+        putLittle(bytes, 40, 4);
+        putLittle(bytes, width, 4);
+        putLittle(bytes, height, 4);
+        putLittle(bytes, 1, 2);
+        putLittle(bytes, 32, 2);
+        putLittle(bytes, 0, 4);
+        putLittle(bytes, pixelBytes, 4);
+        bytes += std::string(16, '\0');
+    } else if (format == "tga") {
+        // No ID, no colour map, true colour, uncompressed; 32 bits with 8 of alpha.
+        bytes = std::string("\0\0\x02", 3) + std::string(9, '\0');
+        putLittle(bytes, width, 2);
+        putLittle(bytes, height, 2);
+        bytes += "\x20\x08";
+    } else {
+        throw std::invalid_argument("hollow-picture writes bmp or tga, not " + format);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+void writeSilence(const std::string& path, double seconds, unsigned channels, unsigned rate) {
+    sf::OutputSoundFile file;
+    if (!file.openFromFile(path, rate, channels)) {
+        throw std::runtime_error("cannot write " + path);
+    }
+    const std::vector<sf::Int16> block(std::size_t{1} << 16, 0);
+    auto left = static_cast<std::uint64_t>(seconds * rate) * channels;
+    while (left > 0) {
+        const std::uint64_t part = std::min<std::uint64_t>(left, block.size());
+        file.write(block.data(), part);
+        left -= part;
+    }
 }
 
 int run(const std::string& command, const Args& args) {
@@ -145,6 +206,19 @@ int run(const std::string& command, const Args& args) {
         args.expect(3, command);
         PngWriter::writeBlack(args.text(0), static_cast<std::uint32_t>(std::stoul(args.text(1))),
                               static_cast<std::uint32_t>(std::stoul(args.text(2))));
+    } else if (command == "png-bomb") {
+        args.expect(4, command);
+        PngWriter::writeInflating(
+            args.text(0), static_cast<std::uint32_t>(std::stoul(args.text(1))),
+            static_cast<std::uint32_t>(std::stoul(args.text(2))), std::stoull(args.text(3)));
+    } else if (command == "hollow-picture") {
+        args.expect(4, command);
+        writeHollowPicture(args.text(0), args.text(1), static_cast<std::uint32_t>(args.integer(2)),
+                           static_cast<std::uint32_t>(args.integer(3)));
+    } else if (command == "silence") {
+        args.expect(4, command);
+        writeSilence(args.text(0), args.real(1), static_cast<unsigned>(args.integer(2)),
+                     static_cast<unsigned>(args.integer(3)));
     } else if (command == "icon-cardinals") {
         args.expect(1, command);
         std::cout << Picture(args.text(0)).iconCardinals() << "\n";
