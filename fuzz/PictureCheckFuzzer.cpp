@@ -1,11 +1,13 @@
-// Any bytes, as a picture file from elsewhere, through the engine's picture check and then, if the
-// check admits them, through SFML's decoder as the engine would hand them over. A picture that
+// Any bytes, as a picture file from elsewhere, through the engine's picture loader: the header
+// check, then the engine's PNG decoder or the check of the data and SFML's decoder. A picture that
 // passes must decode to no more pixels than its header declared, each way, and within memory in
 // proportion to them: the check refuses by the declared size, so a decoder that makes more of
 // the file than that is out of the check's bounds.
 #include "AllocationPeak.hpp"
 
+#include <Vorn/Graphics/PictureBody.hpp>
 #include <Vorn/Graphics/PictureHeader.hpp>
+#include <Vorn/Graphics/PngDecoder.hpp>
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Err.hpp>
@@ -38,19 +40,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::istringstream in(bytes);
-    if (!vorn::PictureHeader::refusal(in, maxTextureSide).empty())
+    // The steps of PictureFile::load, on bytes instead of a file.
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    const vorn::PictureHeader header = vorn::PictureHeader::read(in);
+    if (!header.refusal(maxTextureSide).empty())
         return 0;
-    std::istringstream again(bytes);
-    const vorn::PictureHeader header = vorn::PictureHeader::read(again);
-
+    in.clear();
+    in.seekg(0);
     sf::Image image;
     std::uint64_t peak = 0;
     bool decoded = false;
     {
         const fuzzing::AllocationPeak decoding;
-        decoded = image.loadFromMemory(data, size);
+        if (header.format == "PNG")
+            decoded = vorn::PngDecoder::decode(in, image, maxTextureSide).empty();
+        else
+            decoded =
+                vorn::PictureBody::refusal(in, header).empty() && image.loadFromMemory(data, size);
         peak = decoding.bytes();
     }
     // A decoder that gives up after a huge allocation has done the harm all the same.
@@ -58,15 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytesPerDeclaredPixel * header.width * header.height + fixedAllowance;
     if (peak > bound) {
         std::fprintf(stderr,
-                     "The %s header declares %u x %u pixels, and SFML's decoder held %llu bytes "
-                     "at once, more than the %llu allowed for them\n",
+                     "The %s header declares %u x %u pixels, and the decoder held %llu bytes at "
+                     "once, more than the %llu allowed for them\n",
                      header.format.c_str(), header.width, header.height,
                      static_cast<unsigned long long>(peak), static_cast<unsigned long long>(bound));
         std::abort();
     }
     const sf::Vector2u made = image.getSize();
     if (decoded && (made.x > header.width || made.y > header.height)) {
-        std::fprintf(stderr, "The %s header declares %u x %u pixels, and SFML decoded %u x %u\n",
+        std::fprintf(stderr, "The %s header declares %u x %u pixels, and %u x %u were decoded\n",
                      header.format.c_str(), header.width, header.height, made.x, made.y);
         std::abort();
     }
