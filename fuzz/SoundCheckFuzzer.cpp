@@ -1,7 +1,8 @@
 // Any bytes, as a sound file from elsewhere, through the engine's sound check and then, if the
 // check admits them, through SFML as the engine would hand them over: decoded whole as a sound
-// effect, and opened as streamed music. Both must stay within memory in proportion to what the
-// check let through: an effect takes its declared samples, music a second of them at a time.
+// effect, and opened and read as streamed music. Both must stay within memory in proportion to
+// what the check let through: an effect takes its declared samples, music a second of them at a
+// time.
 #include "AllocationPeak.hpp"
 
 #include <Vorn/Audio/SoundHeader.hpp>
@@ -61,18 +62,26 @@ void decodeAsEffect(const std::uint8_t* data, std::size_t size, const vorn::Soun
                   2 * header.sampleCount + fixedAllowance, header);
 }
 
-// Opens the sound as music is opened: SFML's stream reads a second of samples at a time.
-void openAsMusic(const std::uint8_t* data, std::size_t size, const vorn::SoundHeader& header) {
+// Opens the sound as music is opened, and reads it as the stream plays it: a second of samples
+// at a time, and from the start again when it loops.
+void streamAsMusic(const std::uint8_t* data, std::size_t size, const vorn::SoundHeader& header) {
     // SFML opens the audio device with the first of its audio objects and closes it with the
     // last, which would cost more than the rest of the input together: this one keeps it open.
     static const sf::SoundBuffer keepsTheDeviceOpen;
-    const fuzzing::AllocationPeak opening;
+    const std::uint64_t second = std::uint64_t{header.sampleRate} * header.channels;
+    const fuzzing::AllocationPeak streaming;
     {
         sf::Music music;
         music.openFromMemory(data, size);
     }
-    requireWithin("Opened as music,", opening.bytes(),
-                  2 * std::uint64_t{header.sampleRate} * header.channels + fixedAllowance, header);
+    sf::InputSoundFile file;
+    if (file.openFromMemory(data, size)) {
+        std::vector<sf::Int16> samples(second);
+        file.read(samples.data(), samples.size());
+        file.seek(0);
+        file.read(samples.data(), samples.size());
+    }
+    requireWithin("Streamed as music,", streaming.bytes(), 2 * 2 * second + fixedAllowance, header);
 }
 
 } // namespace
@@ -93,6 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (header->effectRefusal().empty())
         decodeAsEffect(data, size, *header);
     if (header->musicRefusal().empty())
-        openAsMusic(data, size, *header);
+        streamAsMusic(data, size, *header);
     return 0;
 }
