@@ -53,8 +53,8 @@ public:
     /// does one refused with one line on stderr before it is decoded: one whose header declares
     /// more than 4096 x 4096 pixels in all or a side longer than the largest texture, a PNG
     /// whose image data inflates to more than its declared rows need, and an uncompressed BMP
-    /// or TGA too short to hold the pixels it declares. Once a load has succeeded, further loads
-    /// do nothing.
+    /// or TGA, or a Radiance HDR, too short to hold the pixels it declares. Once a load has
+    /// succeeded, further loads do nothing.
     void load(std::string path);
     /// The name under which the resource cache loads every kind of resource.
     void loadFromFile(std::string path);
