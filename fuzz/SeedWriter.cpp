@@ -144,6 +144,7 @@ void writeCraftedPictures(const fs::path& folder) {
     save(folder / "exif-progressive.jpg", "\xFF\xD8\xFF\xE1" + be16(2 + 30) + std::string(30, 'x') +
                                               "\xFF\xC2" + be16(17) + "\x08" + be16(48) + be16(64) +
                                               "\x03" + zeros(9));
+    save(folder / "huge.hdr", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 4096 +X 4096\n");
     save(folder / "core-header.bmp", "BM" + zeros(12) + le32(12) + le16(70) + le16(50) + zeros(4));
 }
 
