@@ -167,12 +167,13 @@ unknown)
 esac
 xdotool mouseup 1
 
-# watch_frames SECONDS OUT: writes to OUT the longest wait for a frame, in ms, over SECONDS.
+# watch_frames SECONDS OUT: writes to OUT the longest wait for a frame, in ms, over SECONDS. The
+# probe may count a drawing that was pending when it began, so each wait is for two.
 watch_frames() {
     local until longest=0 waited
     until=$(deadline_after "$1")
     while before "$until" && game_alive; do
-        waited=$("$E2E_PROBE" frames "$window" 1 "$(scaled 20)" | sed -n 's/^seconds=//p')
+        waited=$("$E2E_PROBE" frames "$window" 2 "$(scaled 20)" | sed -n 's/^seconds=//p')
         waited=$(awk -v s="${waited:-20}" 'BEGIN { printf "%d", s * 1000 }')
         [ "$waited" -le "$longest" ] || longest=$waited
     done
