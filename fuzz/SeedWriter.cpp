@@ -8,6 +8,8 @@
 #include <SFML/Audio/OutputSoundFile.hpp>
 #include <SFML/Graphics/Image.hpp>
 
+#include <zlib.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -77,6 +79,30 @@ void writeEncodedPictures(const fs::path& folder) {
     }
 }
 
+std::string pngChunk(const std::string& type, const std::string& data) {
+    const std::string typed = type + data;
+    const auto crc =
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    return be32(static_cast<std::uint32_t>(data.size())) + typed +
+           be32(static_cast<std::uint32_t>(crc));
+}
+
+// A 16 x 16 RGB PNG whose image data inflates to `inflated` zero bytes: a bomb when that is far
+// more than the 784 its rows take.
+std::string pngInflatingTo(std::size_t inflated) {
+    const std::string zeros(inflated, '\0');
+    uLongf size = compressBound(static_cast<uLong>(zeros.size()));
+    std::string deflated(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(deflated.data()), &size,
+                  reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uLong>(zeros.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("zlib cannot deflate " + std::to_string(inflated) + " bytes");
+    deflated.resize(size);
+    return std::string("\x89PNG\r\n\x1A\n", 8) +
+           pngChunk("IHDR", be32(16) + be32(16) + std::string("\x08\x02\0\0\0", 5)) +
+           pngChunk("IDAT", deflated) + pngChunk("IEND", "");
+}
+
 // A seed meant to be valid that SFML's decoder refuses would only be one more damaged file.
 void requireDecodes(const fs::path& path, unsigned width, unsigned height) {
     sf::Image picture;
@@ -144,6 +170,11 @@ void writeCraftedPictures(const fs::path& folder) {
     save(folder / "exif-progressive.jpg", "\xFF\xD8\xFF\xE1" + be16(2 + 30) + std::string(30, 'x') +
                                               "\xFF\xC2" + be16(17) + "\x08" + be16(48) + be16(64) +
                                               "\x03" + zeros(9));
+    save(folder / "zeros.png", pngInflatingTo(16 * (1 + 16 * 3)));
+    requireDecodes(folder / "zeros.png", 16, 16);
+    save(folder / "bomb.png", pngInflatingTo(std::size_t{1} << 20));
+    save(folder / "hollow.bmp", "BM" + le32(54) + zeros(4) + le32(54) + le32(40) + le32(4096) +
+                                    le32(4096) + le16(1) + le16(32) + zeros(24));
     save(folder / "huge.hdr", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 4096 +X 4096\n");
     save(folder / "core-header.bmp", "BM" + zeros(12) + le32(12) + le16(70) + le16(50) + zeros(4));
 }
@@ -172,6 +203,19 @@ void writeEncodedSounds(const fs::path& folder) {
             }
             saveWithHalf(path, contentsOf(path));
         }
+    }
+}
+
+// Silence a little longer than a sound effect may last, in the formats that compress it to a
+// few kilobytes.
+void writeLongSounds(const fs::path& folder) {
+    const std::vector<sf::Int16> silence(31 * 8000);
+    for (const char* extension : {"ogg", "flac"}) {
+        const fs::path path = folder / (std::string("long-silence.") + extension);
+        sf::OutputSoundFile file;
+        if (!file.openFromFile(path.string(), 8000, 1))
+            throw std::runtime_error("SFML cannot write " + path.string());
+        file.write(silence.data(), silence.size());
     }
 }
 
@@ -226,6 +270,7 @@ int main(int argc, char** argv) {
         copyAssets(assets, pictures, {"graphics"});
         writeEncodedSounds(sounds);
         writeCraftedSounds(sounds);
+        writeLongSounds(sounds);
         copyAssets(assets, sounds, {"sounds", "music"});
     } catch (const std::exception& error) {
         std::cerr << "fuzz_seeds: " << error.what() << std::endl;
