@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -31,9 +30,11 @@ struct Reading {
     std::string why;
 };
 
-void fail(png_structp png, Reading& reading, std::string why) {
+// Ends the decoding from a callback or the reading's own frame; nothing with a destructor may be
+// alive between here and the setjmp, so the reason comes as plain characters.
+[[noreturn]] void fail(png_structp png, Reading& reading, const char* why) {
     if (reading.why.empty())
-        reading.why = std::move(why);
+        reading.why = why;
     png_longjmp(png, 1);
 }
 
