@@ -69,8 +69,8 @@ TEST_F(MusicTest, DirectoryIsNotOpened) {
     EXPECT_EQ(music.getStatus(), Status::Stopped);
 }
 
-// Music streams, so its length is not bounded, but a header that describes no sound is refused
-// before the stream would try to play it.
+// Music streams, so its length is not bounded, but a header that describes no sound, or one that
+// no device plays, is refused before the stream would try to play it or hold a second of it.
 TEST_F(MusicTest, HeadersThatDescribeNoSoundAreRefused) {
     using testing_support::overwriteLittleEndian;
     // In the WAV header SFML writes, the channel count is the two bytes at 22 and the sample
@@ -97,6 +97,39 @@ TEST_F(MusicTest, HeadersThatDescribeNoSoundAreRefused) {
              return path;
          },
          "its header declares a sample rate of 0 Hz"},
+        {"8 channels at 384 kHz, the most there may be",
+         [] { return writeSound("studio.wav", 0.01, 8, 384000); }, ""},
+        {"9 channels",
+         [] {
+             const std::string path = writeSound("nine.wav", 0.5);
+             overwriteLittleEndian(path, 22, 9, 2);
+             return path;
+         },
+         "its header declares 9 channels, more than the 8 a sound may have"},
+        {"384001 Hz",
+         [] {
+             const std::string path = writeSound("fast.wav", 0.5);
+             overwriteLittleEndian(path, 24, 384001, 4);
+             return path;
+         },
+         "its header declares a sample rate of 384001 Hz, more than the 384000 Hz a sound may "
+         "have"},
+        // A second of this stream would take 24 GB.
+        {"4352 channels at 2818049 Hz",
+         [] {
+             const std::string path = writeSound("bomb.wav", 0.5);
+             overwriteLittleEndian(path, 22, 4352, 2);
+             overwriteLittleEndian(path, 24, 2818049, 4);
+             return path;
+         },
+         "its header declares 4352 channels, more than the 8 a sound may have"},
+        // SFML's reader would divide by the sample size of a format it has not read.
+        {"WAV data before its format",
+         [] {
+             return testing_support::writeBytes("data-first.wav",
+                                                testing_support::wavDataBeforeFormat());
+         },
+         "its WAV data comes before the format chunk that describes it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

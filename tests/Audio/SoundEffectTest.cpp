@@ -212,6 +212,13 @@ TEST_F(SoundEffectTest, SoundsTooLongOrMakingNoSoundAreRefusedUndecoded) {
              return path;
          },
          "its header declares a sample rate of 0 Hz"},
+        // SFML's reader would divide by the sample size of a format it has not read.
+        {"WAV data before its format",
+         [] {
+             return testing_support::writeBytes("data-first.wav",
+                                                testing_support::wavDataBeforeFormat());
+         },
+         "its WAV data comes before the format chunk that describes it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -101,6 +101,11 @@ std::string pngHolding(std::uint32_t width, std::uint32_t height, int depth, int
     return ended ? bytes + pngChunk("IEND", "") : bytes;
 }
 
+std::string hdr(std::uint32_t width, std::uint32_t height) {
+    return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(height) + " +X " +
+           std::to_string(width) + "\n";
+}
+
 PictureHeader readBytes(const std::string& bytes) {
     std::istringstream in(bytes);
     return PictureHeader::read(in);
@@ -247,6 +252,18 @@ TEST(PictureHeader, RefusesDataThatDoesNotFitTheDeclaredSize) {
         {"TGA run-length encoded, header alone", rle,
          "its TGA header declares 4096 x 4096 pixels, which need 655378 bytes, but the file "
          "holds 18"},
+        // A header of 51 bytes, and rows of four bytes and a run of two bytes for every 127
+        // pixels of each channel: 33 runs of each of four.
+        {"HDR header alone", hdr(4096, 4096),
+         "its HDR header declares 4096 x 4096 pixels, which need 1097779 bytes, but the file "
+         "holds 51"},
+        // Narrower than 8 pixels, rows are flat: four bytes a pixel.
+        {"HDR flat rows as declared", hdr(4, 2) + zeros(32), ""},
+        {"HDR flat rows a byte short", hdr(4, 2) + zeros(31),
+         "its HDR header declares 4 x 2 pixels, which need 77 bytes, but the file holds 76"},
+        {"HDR run-length row at its shortest", hdr(8, 1) + zeros(12), ""},
+        {"HDR run-length row a byte short", hdr(8, 1) + zeros(11),
+         "its HDR header declares 8 x 1 pixels, which need 57 bytes, but the file holds 56"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -74,6 +74,25 @@ void overwriteLittleEndian(const std::string& path, std::size_t at, std::uint32_
     }
 }
 
+std::string writeBytes(const std::string& name, const std::string& bytes) {
+    const std::string path = mediaPath(name);
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    if (!file) {
+        throw std::runtime_error("cannot write " + path);
+    }
+    return path;
+}
+
+std::string wavDataBeforeFormat() {
+    // RIFF, WAVE, an "ftm " chunk of a mono PCM format at 22050 Hz, 16 bits, and empty data.
+    static const unsigned char bytes[] = {'R', 'I', 'F',  'F',  36,  0,   0,    0,    'W', 'A', 'V',
+                                          'E', 'f', 't',  'm',  ' ', 16,  0,    0,    0,   1,   0,
+                                          1,   0,   0x22, 0x56, 0,   0,   0x44, 0xAC, 0,   0,   2,
+                                          0,   16,  0,    'd',  'a', 't', 'a',  0,    0,   0,   0};
+    return {reinterpret_cast<const char*>(bytes), sizeof bytes};
+}
+
 std::string writeSound(const std::string& name, double seconds, unsigned channels,
                        unsigned sampleRate) {
     const std::string path = mediaPath(name);

@@ -42,6 +42,13 @@ std::string writePicture(const std::string& name, unsigned width, unsigned heigh
 // a WAV header's fields, say.
 void overwriteLittleEndian(const std::string& path, std::size_t at, std::uint32_t value, int bytes);
 
+// Writes `bytes` into the file `name` of the media folder, and returns its path.
+std::string writeBytes(const std::string& name, const std::string& bytes);
+
+// A WAV file of a few bytes whose data chunk comes before any format chunk: the format chunk's
+// name is misspelt, so readers skip it as unknown.
+std::string wavDataBeforeFormat();
+
 // A quiet sine tone; the format (wav, ogg or flac) follows the name's extension.
 std::string writeSound(const std::string& name, double seconds, unsigned channels = 2,
                        unsigned sampleRate = 22050);

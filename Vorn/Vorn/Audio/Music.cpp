@@ -20,7 +20,7 @@ namespace {
 // whose header makes no sense is named with the reason.
 bool streamable(const std::string& path) {
     sf::InputSoundFile file;
-    if (!file.openFromFile(path))
+    if (!SoundHeader::open(file, path))
         return false;
     const std::string why = SoundHeader::of(file, 0, false).musicRefusal();
     if (why.empty())

@@ -23,9 +23,10 @@ public:
     /// returns false and leaves the music silent, so it may be retried; it is
     /// named once on the standard error stream with the reason, and playing it
     /// says nothing more. Only a regular file is opened (not a directory, FIFO or
-    /// device), and one whose header declares no channels, a rate of 0 Hz or no
-    /// samples is refused. Music may last any length: the file is read while the
-    /// music plays and must stay in place.
+    /// device), and one whose header declares no channels or more than 8, a rate
+    /// of 0 Hz or above 384 kHz, or no samples, or a WAV file whose data comes
+    /// before its format chunk, is refused. Music may last any length: the file is
+    /// read while the music plays and must stay in place.
     bool load(std::string path);
     /// load(), under the name the resource cache calls.
     bool loadFromFile(std::string path);

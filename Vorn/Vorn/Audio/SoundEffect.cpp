@@ -39,7 +39,7 @@ bool isWav(const std::string& path) {
 bool decode(const std::string& path, sf::SoundBuffer& buffer) {
     sf::InputSoundFile file;
     if (!FileReport::attempt(path, FileReport::undecodableSound,
-                             [&] { return file.openFromFile(path); }))
+                             [&] { return SoundHeader::open(file, path); }))
         return false;
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);

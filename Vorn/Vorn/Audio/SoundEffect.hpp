@@ -29,11 +29,11 @@ public:
     /// Only a regular file is read (not a directory, FIFO or device). Before a
     /// sample is decoded, the header is read and the sound refused when it lasts
     /// longer than 30 seconds, holds more than 2,880,000 samples (30 seconds of
-    /// 48 kHz stereo) whatever its rate, declares no channels, a rate of 0 Hz
-    /// or no samples, or is a WAV file whose header declares more samples than
-    /// the file can hold. The samples are decoded a block at a time, so a lying
-    /// header of another format costs no more memory than the samples that are
-    /// really there; a file that ends before the declared count is refused.
+    /// 48 kHz stereo) whatever its rate, declares no channels or more than 8,
+    /// a rate of 0 Hz or above 384 kHz, or no samples, or is a WAV file whose header declares more
+    /// samples than the file can hold or whose data comes before its format chunk. The samples are
+    /// decoded a block at a time, so a lying header of another format costs no more memory than the
+    /// samples that are really there; a file that ends before the declared count is refused.
     bool load(std::string path);
     /// load(), under the name the resource cache calls.
     bool loadFromFile(std::string path);

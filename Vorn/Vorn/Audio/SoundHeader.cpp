@@ -1,6 +1,12 @@
 #include <Vorn/Audio/SoundHeader.hpp>
 
+#include <Vorn/Utility/FileReport.hpp>
+
+#include <SFML/System/FileInputStream.hpp>
+
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -19,13 +25,69 @@ std::string nonsense(const SoundHeader& header) {
     return {};
 }
 
+// Why a header describes a sound beyond what can be played; empty when it can be.
+std::string unplayable(const SoundHeader& header) {
+    if (header.channels > SoundHeader::maxChannels)
+        return "its header declares " + std::to_string(header.channels) +
+               " channels, more than the " + std::to_string(SoundHeader::maxChannels) +
+               " a sound may have";
+    if (header.sampleRate > SoundHeader::maxSampleRate)
+        return "its header declares a sample rate of " + std::to_string(header.sampleRate) +
+               " Hz, more than the " + std::to_string(SoundHeader::maxSampleRate) +
+               " Hz a sound may have";
+    return {};
+}
+
 std::string seconds(double value) {
     std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), "%.1f", value);
     return text.data();
 }
 
+std::uint32_t le32(const std::array<char, 8>& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+    return value;
+}
+
 } // namespace
+
+std::string SoundHeader::openingRefusal(sf::InputStream& in) {
+    const auto readAt = [&in](sf::Int64 at, std::array<char, 8>& into, sf::Int64 count) {
+        return in.seek(at) == at && in.read(into.data(), count) == count;
+    };
+    std::array<char, 8> riff{};
+    std::array<char, 8> wave{};
+    if (!readAt(0, riff, 8) || !readAt(8, wave, 4) || std::string_view(riff.data(), 4) != "RIFF" ||
+        std::string_view(wave.data(), 4) != "WAVE")
+        return {};
+    // The chunks are walked as SFML's reader walks them: from the first on, each skipped by
+    // its length without RIFF's padding, until the format or the data. Each step moves on by
+    // eight bytes at the least, so the walk ends at the end of the stream.
+    for (sf::Int64 at = 12;;) {
+        std::array<char, 8> chunk{};
+        if (!readAt(at, chunk, 8))
+            return {};
+        const std::string_view id(chunk.data(), 4);
+        if (id == "fmt ")
+            return {};
+        if (id == "data")
+            return "its WAV data comes before the format chunk that describes it";
+        at += 8 + static_cast<sf::Int64>(le32(chunk, 4));
+    }
+}
+
+bool SoundHeader::open(sf::InputSoundFile& file, const std::string& path) {
+    sf::FileInputStream in;
+    if (in.open(path)) {
+        if (const std::string why = openingRefusal(in); !why.empty()) {
+            FileReport::notLoading(path, why);
+            return false;
+        }
+    }
+    return file.openFromFile(path);
+}
 
 SoundHeader SoundHeader::of(const sf::InputSoundFile& file, std::uint64_t bytes,
                             bool uncompressed) {
@@ -41,7 +103,8 @@ SoundHeader SoundHeader::of(const sf::InputSoundFile& file, std::uint64_t bytes,
 std::optional<SoundHeader> SoundHeader::read(sf::InputStream& in) {
     const sf::Int64 size = in.getSize();
     std::array<char, 4> magic{};
-    if (size < 0 || in.seek(0) != 0 || in.read(magic.data(), magic.size()) != 4 || in.seek(0) != 0)
+    if (size < 0 || !openingRefusal(in).empty() || in.seek(0) != 0 ||
+        in.read(magic.data(), magic.size()) != 4 || in.seek(0) != 0)
         return std::nullopt;
     sf::InputSoundFile file;
     if (!file.openFromStream(in))
@@ -64,9 +127,13 @@ std::string SoundHeader::effectRefusal() const {
         return "it holds " + std::to_string(sampleCount) + " samples (" + std::to_string(channels) +
                " channels at " + std::to_string(sampleRate) + " Hz), more than the " +
                std::to_string(maxEffectSamples) + " a sound effect may hold";
-    return {};
+    return unplayable(*this);
 }
 
-std::string SoundHeader::musicRefusal() const { return nonsense(*this); }
+std::string SoundHeader::musicRefusal() const {
+    if (std::string why = nonsense(*this); !why.empty())
+        return why;
+    return unplayable(*this);
+}
 
 } // namespace vorn

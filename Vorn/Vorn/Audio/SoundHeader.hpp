@@ -22,17 +22,33 @@ public:
     /// stereo, 5.5 MB once decoded.
     static constexpr std::uint64_t maxEffectSamples = maxEffectSeconds * 48000 * 2;
 
+    /// The most channels a sound may have: SFML plays at most eight (7.1).
+    static constexpr std::uint32_t maxChannels = 8;
+    /// The highest sample rate a sound may have, that of the finest studio recordings. A stream
+    /// holds a second of samples at a time, so a rate without bound would let a header of a few
+    /// bytes ask for gigabytes.
+    static constexpr std::uint32_t maxSampleRate = 384000;
+
     /// The header of a file that SFML opened already, `bytes` long on disk. `uncompressed` says
     /// that the format stores every sample in a byte at the least (WAV).
     static SoundHeader of(const sf::InputSoundFile& file, std::uint64_t bytes, bool uncompressed);
     /// Reads the header from the whole of `in`; empty when no reader of SFML's takes it (SFML
-    /// says so on its error stream).
+    /// says so on its error stream) or openingRefusal() refuses it.
     static std::optional<SoundHeader> read(sf::InputStream& in);
+    /// Why the sound in `in` may not be handed to SFML's readers at all; empty when it may.
+    /// SFML's WAV reader divides the length of the "data" chunk by the sample size that it reads
+    /// from the "fmt " chunk, so a file whose data comes first stops the program.
+    static std::string openingRefusal(sf::InputStream& in);
+    /// Opens `file` on the sound file at `path` unless openingRefusal() refuses it, which is
+    /// then named once (FileReport::notLoading). A file that SFML cannot open is left to the
+    /// caller to name, as FileReport::attempt does.
+    static bool open(sf::InputSoundFile& file, const std::string& path);
 
     /// Why this sound may not be decoded as a sound effect; empty when it may.
     std::string effectRefusal() const;
     /// Why this sound may not be streamed as music; empty when it may. Music is read while it
-    /// plays, so its length is not bounded; only a header that describes no sound is refused.
+    /// plays, so its length is not bounded; only a header that describes no sound, or more
+    /// channels or a higher rate than a sound may have, is refused.
     std::string musicRefusal() const;
 
     std::uint32_t channels = 0;

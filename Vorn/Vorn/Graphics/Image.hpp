@@ -64,9 +64,9 @@ public:
     /// A picture that cannot be read leaves the image empty, and so does one refused before it
     /// is decoded: one whose header declares more than 4096 x 4096 pixels in all or a side
     /// longer than the largest texture, a PNG whose image data inflates to more than its
-    /// declared rows need, and an uncompressed BMP or TGA too short to hold the pixels it
-    /// declares; either is named once on stderr with the reason (`Not loading "PATH": REASON`).
-    /// Once a load has succeeded, further loads do nothing.
+    /// declared rows need, and an uncompressed BMP or TGA, or a Radiance HDR, too short to hold
+    /// the pixels it declares; either is named once on stderr with the reason
+    /// (`Not loading "PATH": REASON`). Once a load has succeeded, further loads do nothing.
     void load(std::string path);
     /// The name under which the resource cache loads every kind of resource.
     void loadFromFile(std::string path);

@@ -317,6 +317,36 @@ std::string tgaRefusal(std::istream& in, const PictureHeader& header) {
     return has < needed ? shortOf(header, needed, has) : std::string();
 }
 
+// A Radiance picture holds its rows after the line that gives its size. The decoder allocates
+// the whole picture in floating point, four times the size of its pixels, before it reads a row,
+// and reads a file that ends early as rows of zeros. A row is flat, at four bytes a pixel, or,
+// where the decoder takes run-length rows (8 to 32767 pixels wide), four bytes and then each of
+// the four channels in runs of up to 127 pixels, each run two bytes at the least.
+std::string hdrRefusal(std::istream& in, const PictureHeader& header) {
+    const std::istream::pos_type start = in.tellg();
+    // The size line is the first line after the first empty one.
+    std::uint64_t offset = 0;
+    std::uint64_t sizeLineEnd = 0;
+    bool blankSeen = false;
+    int previous = 0;
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get(), ++offset) {
+        if (c == '\n' && blankSeen) {
+            sizeLineEnd = offset;
+            break;
+        }
+        blankSeen = blankSeen || (c == '\n' && previous == '\n');
+        previous = c;
+    }
+    if (sizeLineEnd == 0)
+        return {};
+    const std::uint64_t width = header.width;
+    const bool runLength = width >= 8 && width < 32768;
+    const std::uint64_t row = runLength ? 4 + 4 * 2 * ((width + 126) / 127) : 4 * width;
+    const std::uint64_t needed = sizeLineEnd + 1 + row * header.height;
+    const std::uint64_t has = Reader(in).remainingFrom(start);
+    return has < needed ? shortOf(header, needed, has) : std::string();
+}
+
 } // namespace
 
 std::string PictureBody::refusal(std::istream& in, const PictureHeader& header) {
@@ -328,6 +358,8 @@ std::string PictureBody::refusal(std::istream& in, const PictureHeader& header) 
         return bmpRefusal(in, header);
     if (header.format == "TGA")
         return tgaRefusal(in, header);
+    if (header.format == "HDR")
+        return hdrRefusal(in, header);
     return {};
 }
 
