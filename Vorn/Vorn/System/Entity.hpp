@@ -51,8 +51,10 @@ public:
     /// draws to the SFML window itself calls SpriteBatch::flush() first, so that the images
     /// gathered before it are drawn beneath it.
     virtual void draw(const Camera& camera);
-    /// Moves one pixel at a time, first across then down each pass, stepping back whenever
-    /// `stop` holds. True when the whole displacement was made, false when it was stopped.
+    /// Moves one whole pixel at a time, first across then down each pass (fractions of a pixel
+    /// are dropped). A step after which `stop` holds is taken back and counts as made, and a
+    /// blocked step down takes back the pass's step across too. False when a pass ends where
+    /// it began, which ends the move; true when every step was tried.
     virtual bool moveBy(Vector<float> displacement, std::function<bool()> stop);
     /// Moves by `displacement` at once, passing through whatever lies between.
     virtual void moveBy(Vector<float> displacement);
