@@ -33,14 +33,33 @@ constexpr std::chrono::seconds redPlanetPeriod{1};
 
 const vorn::Vector<float> field(Universe::worldWidth, Universe::worldHeight);
 
-bool thrustHeld() {
-    return Keyboard::isKeyDown(Key::Up) || Keyboard::isKeyDown(Key::W) || Gamepad::thrusts();
+// The two keys of each control: the conditions that drive the ship and the queries of what is
+// held both read them here.
+struct Keys {
+    Key arrow;
+    Key letter;
+};
+constexpr Keys turnRightKeys{Key::Right, Key::D};
+constexpr Keys turnLeftKeys{Key::Left, Key::A};
+constexpr Keys thrustKeys{Key::Up, Key::W};
+constexpr Keys brakeKeys{Key::Down, Key::S};
+
+bool held(Keys keys) { return Keyboard::isKeyDown(keys.arrow) || Keyboard::isKeyDown(keys.letter); }
+Condition down(Keys keys) {
+    return Keyboard::KeyDown(keys.arrow) || Keyboard::KeyDown(keys.letter);
+}
+Condition pressed(Keys keys) {
+    return Keyboard::KeyPress(keys.arrow) || Keyboard::KeyPress(keys.letter);
+}
+Condition released(Keys keys) {
+    return Keyboard::KeyRelease(keys.arrow) || Keyboard::KeyRelease(keys.letter);
 }
 
+bool thrustHeld() { return held(thrustKeys) || Gamepad::thrusts(); }
+
 bool turnHeld() {
-    return Keyboard::isKeyDown(Key::A) || Keyboard::isKeyDown(Key::D) ||
-           Keyboard::isKeyDown(Key::Left) || Keyboard::isKeyDown(Key::Right) ||
-           Gamepad::turnsLeft() || Gamepad::turnsRight();
+    return held(turnLeftKeys) || held(turnRightKeys) || Gamepad::turnsLeft() ||
+           Gamepad::turnsRight();
 }
 
 } // namespace
@@ -85,22 +104,15 @@ void PlayerSpaceship::setRotation(float rotation) {
 void PlayerSpaceship::onAdded() {
     planetTimer_.start();
     // Keys and gamepad share each condition, so that both at once act only once.
-    connect(Keyboard::KeyDown(Key::Right) || Keyboard::KeyDown(Key::D) ||
-                Condition(Gamepad::turnsRight),
+    connect(down(turnRightKeys) || Condition(Gamepad::turnsRight),
             [this] { angularSpeed_ += angularAcceleration; });
-    connect(Keyboard::KeyDown(Key::Left) || Keyboard::KeyDown(Key::A) ||
-                Condition(Gamepad::turnsLeft),
+    connect(down(turnLeftKeys) || Condition(Gamepad::turnsLeft),
             [this] { angularSpeed_ -= angularAcceleration; });
-    connect(Keyboard::KeyDown(Key::Up) || Keyboard::KeyDown(Key::W) || Condition(Gamepad::thrusts),
+    connect(down(thrustKeys) || Condition(Gamepad::thrusts),
             [this] { velocity_ += acceleration * direction_; });
-    connect(Keyboard::KeyPress(Key::Up) || Keyboard::KeyPress(Key::W) ||
-                Condition(Gamepad::thrustPressed),
-            [this] { startEngine(); });
-    connect(Keyboard::KeyRelease(Key::Up) || Keyboard::KeyRelease(Key::W) ||
-                Condition(Gamepad::thrustReleased),
-            [this] { stopEngine(); });
-    connect(Keyboard::KeyDown(Key::Down) || Keyboard::KeyDown(Key::S) || Condition(Gamepad::brakes),
-            [this] { velocity_ /= brakeFactor; });
+    connect(pressed(thrustKeys) || Condition(Gamepad::thrustPressed), [this] { startEngine(); });
+    connect(released(thrustKeys) || Condition(Gamepad::thrustReleased), [this] { stopEngine(); });
+    connect(down(brakeKeys) || Condition(Gamepad::brakes), [this] { velocity_ /= brakeFactor; });
 }
 
 void PlayerSpaceship::onRemoved() {
