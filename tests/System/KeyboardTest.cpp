@@ -341,7 +341,7 @@ TEST_F(KeyboardTest, CountsSeeEveryPressAndReleaseOfTheLastFrame) {
 }
 
 TEST_F(KeyboardTest, CountsOfCodesOutsideTheArraysAreZero) {
-    for (const int code : {-1, 101, 1000}) {
+    for (const int code : outOfRangeKeys) {
         runFrame({press(static_cast<Key>(code)), release(static_cast<Key>(code))});
         EXPECT_EQ(Keyboard::pressCount(static_cast<Key>(code)), 0U) << code;
         EXPECT_EQ(Keyboard::releaseCount(static_cast<Key>(code)), 0U) << code;

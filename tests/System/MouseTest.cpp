@@ -551,7 +551,7 @@ TEST_F(MouseTest, CountsSeeEveryPressAndReleaseOfTheLastFrame) {
 }
 
 TEST_F(MouseTest, CountsOfButtonsOutsideTheArraysAreZero) {
-    for (const int code : {-1, 5, 100}) {
+    for (const int code : outOfRangeButtons) {
         runFrame({press(static_cast<Button>(code)), release(static_cast<Button>(code))});
         EXPECT_EQ(Mouse::pressCount(static_cast<Button>(code)), 0U) << code;
         EXPECT_EQ(Mouse::releaseCount(static_cast<Button>(code)), 0U) << code;

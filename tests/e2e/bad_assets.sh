@@ -195,7 +195,9 @@ watch_frames() {
     done
     echo "$longest" >"$2"
 }
-if [ -n "$hostile" ] && [ "$worlds" = 2 ]; then
+# The run with intact assets plays as long, so that its peak memory is one to compare with (a
+# sanitizer build's memory grows with the time played).
+if { [ -n "$hostile" ] || [ "$damage" = none ]; } && [ "$worlds" = 2 ]; then
     watch_frames 2 "$run_dir/longest_frame_ms" &
     watcher=$!
 fi
