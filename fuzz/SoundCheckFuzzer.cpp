@@ -26,8 +26,10 @@ namespace {
 
 // Samples decoded at a time, as the engine decodes an effect.
 constexpr std::uint64_t block = 1 << 16;
-// An allowance for a decoder's own tables and buffers beside the samples it hands over.
-constexpr std::uint64_t fixedAllowance = 16 << 20;
+// An allowance for a decoder's own tables and buffers beside the samples it hands over. libFLAC
+// allocates a seek table as large as its block's length field declares, whatever the file
+// holds: up to 16 MB of 18-byte points, about 21 MB in memory, on top of its decoding buffers.
+constexpr std::uint64_t fixedAllowance = 32 << 20;
 
 void requireWithin(const char* what, std::uint64_t peak, std::uint64_t bound,
                    const vorn::SoundHeader& header) {
