@@ -189,7 +189,9 @@ watch_frames() {
     local until longest=0 waited
     until=$(deadline_after "$1")
     while before "$until" && game_alive; do
-        waited=$("$E2E_PROBE" frames "$window" 2 "$(scaled 20)" | sed -n 's/^seconds=//p')
+        # A window gone with the game (enemy fire may end it) is no answer: the run then goes on
+        # to find the game ended, and an empty answer counts as the whole wait.
+        waited=$("$E2E_PROBE" frames "$window" 2 "$(scaled 20)" 2>/dev/null | sed -n 's/^seconds=//p' || true)
         waited=$(awk -v s="${waited:-20}" 'BEGIN { printf "%d", s * 1000 }')
         [ "$waited" -le "$longest" ] || longest=$waited
     done
