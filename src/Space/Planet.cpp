@@ -18,12 +18,20 @@ int drawColor() {
 
 constexpr std::array<const char*, 3> colorTypes{"BluePlanet", "GreenPlanet", "RedPlanet"};
 
+std::string picturePath(int color) {
+    return "assets/graphics/planet" + std::to_string(color) + ".png";
+}
+
 } // namespace
+
+void Planet::loadPictures() {
+    for (int color = 1; color <= static_cast<int>(colorTypes.size()); ++color)
+        Resources::get<vorn::Image>(picturePath(color));
+}
 
 Planet::Planet(vorn::Vector<float> pos, const std::string& name)
     : vorn::Entity(pos), name_(name), color_(drawColor()) {
-    const std::string path = "assets/graphics/planet" + std::to_string(color_) + ".png";
-    makeGraphic<vorn::Image>(Resources::get<vorn::Image>(path));
+    makeGraphic<vorn::Image>(Resources::get<vorn::Image>(picturePath(color_)));
     setType("Planet");
     addType(colorTypes[static_cast<std::size_t>(color_ - 1)]);
 }

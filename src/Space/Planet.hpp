@@ -18,6 +18,11 @@ public:
     Planet(vorn::Vector<float> pos, const std::string& name);
     ~Planet() override;
 
+    // Loads the picture of every colour through the resource cache, whichever colours the
+    // planets draw: a picture file that cannot be used is then reported in every game, not only
+    // in one that makes a planet of its colour.
+    static void loadPictures();
+
     // Makes the name box, hidden, in the planet's world.
     void onAdded() override;
     void update() override;

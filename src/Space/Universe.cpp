@@ -90,6 +90,7 @@ void Universe::genWorld() {
         }
     };
 
+    Planet::loadPictures();
     std::vector<vorn::observing_ptr<Planet>> planets;
     for (std::size_t i = 0; i < planetWords.size(); ++i) {
         std::string name;

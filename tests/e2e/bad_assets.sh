@@ -243,12 +243,6 @@ fi
 
 alt_f4
 wait_exit
-if [ -n "$hostile" ]; then
-    refusals=$(grep -c "^Not loading \"assets/$asset\": " "$run_dir/stderr.txt" || true)
-    [ "$refusals" -eq 1 ] ||
-        fail "standard error has $refusals lines refusing assets/$asset, not one: $(cat "$run_dir/stderr.txt")"
-    log "refused in one line: $(grep "^Not loading \"assets/$asset\": " "$run_dir/stderr.txt")"
-fi
 if [ -z "$worlds" ]; then
     worlds=$(game_worlds_logged)
     log "the partly read button picture $([ "$worlds" -eq 2 ] && echo "let" || echo "did not let") the game start"
@@ -282,20 +276,13 @@ truncated)
     declare -A reasons=([missing]="it does not exist" [directory]="it is a directory, not a regular file"
         [fifo]="it is a FIFO, not a regular file" [empty]="it is empty"
         [no-channels]="its header declares no channels" [zero-rate]="its header declares a sample rate of 0 Hz")
-    named=$(reported "$asset")
-    # A planet's picture is read when the first planet of its colour is made, and the twelve
-    # planets' colours are drawn at random: about one game in a hundred and thirty has none of
-    # a colour, and then never reads that file.
-    if [ "$named" -eq 0 ] && [[ $asset == graphics/planet[123].png ]]; then
-        log "no planet of the colour of assets/$asset was made, so the file was never read"
-    else
-        [ "$named" -eq 1 ] || fail "assets/$asset was named $named times, not once"
-        line=$(grep -F "\"assets/$asset\"" "$errors")
-        [[ $line == "Not loading \"assets/$asset\": "* ]] || fail "assets/$asset was reported in other words: $line"
-        expected=${reasons[$damage]:-}
-        [ -z "$expected" ] || [ "$line" = "Not loading \"assets/$asset\": $expected" ] ||
-            fail "assets/$asset was reported as \"$line\", not for the reason \"$expected\""
-    fi
+    [ "$(reported "$asset")" -eq 1 ] || fail "assets/$asset was named $(reported "$asset") times, not once"
+    line=$(grep -F "\"assets/$asset\"" "$errors")
+    [[ $line == "Not loading \"assets/$asset\": "* ]] || fail "assets/$asset was reported in other words: $line"
+    log "refused in one line: $line"
+    expected=${reasons[$damage]:-}
+    [ -z "$expected" ] || [ "$line" = "Not loading \"assets/$asset\": $expected" ] ||
+        fail "assets/$asset was reported as \"$line\", not for the reason \"$expected\""
     ;;
 esac
 log "the standard error names the damaged files once each, in the engine's words"
