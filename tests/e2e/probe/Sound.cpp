@@ -432,17 +432,19 @@ ExactPieces Sound::exactPieces(const Sound& piece, double start, double until, d
                                     " s do not fit a sound of " + std::to_string(piece.seconds()) +
                                     " s");
     }
+    // Each time round the loop starts afresh: the stretches are cut from the piece's start each
+    // time, and the end of the loop that no whole stretch fits is left out.
     const std::size_t perLoop = std::size_t(piece.seconds() / pieceSeconds);
     ExactPieces result;
     std::vector<double> gains;
     for (std::size_t k = 0;; ++k) {
-        const double place = start + double(k) * pieceSeconds;
+        const double from = double(k % perLoop) * pieceSeconds;
+        const double place = start + double(k / perLoop) * piece.seconds() + from;
         if (place + pieceSeconds > until || place + pieceSeconds + tolerance > seconds()) {
             break;
         }
         ++result.pieces;
-        const Match match = find(piece, double(k % perLoop) * pieceSeconds, pieceSeconds,
-                                 place - tolerance, place + tolerance);
+        const Match match = find(piece, from, pieceSeconds, place - tolerance, place + tolerance);
         if (match.ncc >= threshold) {
             gains.push_back(match.gain);
         }
