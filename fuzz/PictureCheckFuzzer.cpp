@@ -5,9 +5,8 @@
 // the file than that is out of the check's bounds.
 #include "AllocationPeak.hpp"
 
-#include <Vorn/Graphics/PictureBody.hpp>
+#include <Vorn/Graphics/PictureFile.hpp>
 #include <Vorn/Graphics/PictureHeader.hpp>
-#include <Vorn/Graphics/PngDecoder.hpp>
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Err.hpp>
@@ -40,23 +39,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The steps of PictureFile::load, on bytes instead of a file.
+    // Only a header that the check admits declares a size to hold the decoder to.
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     const vorn::PictureHeader header = vorn::PictureHeader::read(in);
     if (!header.refusal(maxTextureSide).empty())
         return 0;
-    in.clear();
-    in.seekg(0);
     sf::Image image;
     std::uint64_t peak = 0;
     bool decoded = false;
     {
         const fuzzing::AllocationPeak decoding;
-        if (header.format == "PNG")
-            decoded = vorn::PngDecoder::decode(in, image, maxTextureSide).empty();
-        else
-            decoded =
-                vorn::PictureBody::refusal(in, header).empty() && image.loadFromMemory(data, size);
+        decoded = vorn::PictureFile::decode(data, size, image, maxTextureSide).done;
         peak = decoding.bytes();
     }
     // A decoder that gives up after a huge allocation has done the harm all the same.

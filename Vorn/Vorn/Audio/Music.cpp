@@ -20,7 +20,7 @@ namespace {
 // whose header makes no sense is named with the reason.
 bool streamable(const std::string& path) {
     sf::InputSoundFile file;
-    if (!SoundHeader::open(file, path))
+    if (!SoundHeader::open(file, path, FileReport::undecodableMusic))
         return false;
     const std::string why = SoundHeader::of(file, 0, false).musicRefusal();
     if (why.empty())
@@ -43,9 +43,9 @@ bool Music::load(std::string path) {
         Game::log << "Music already loaded!" << std::endl;
         return true;
     }
-    loaded_ = music_ && LoadableFile::admits(path) &&
+    loaded_ = music_ && LoadableFile::admits(path) && streamable(path) &&
               FileReport::attempt(path, FileReport::undecodableMusic,
-                                  [&] { return streamable(path) && music_->openFromFile(path); });
+                                  [&] { return music_->openFromFile(path); });
     return loaded_;
 }
 

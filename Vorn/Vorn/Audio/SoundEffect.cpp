@@ -38,8 +38,7 @@ bool isWav(const std::string& path) {
 // untouched, unless the file holds as many samples as it declares.
 bool decode(const std::string& path, sf::SoundBuffer& buffer) {
     sf::InputSoundFile file;
-    if (!FileReport::attempt(path, FileReport::undecodableSound,
-                             [&] { return SoundHeader::open(file, path); }))
+    if (!SoundHeader::open(file, path, FileReport::undecodableSound))
         return false;
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);

@@ -78,7 +78,7 @@ std::string SoundHeader::openingRefusal(sf::InputStream& in) {
     }
 }
 
-bool SoundHeader::open(sf::InputSoundFile& file, const std::string& path) {
+bool SoundHeader::open(sf::InputSoundFile& file, const std::string& path, const char* undecodable) {
     sf::FileInputStream in;
     if (in.open(path)) {
         if (const std::string why = openingRefusal(in); !why.empty()) {
@@ -86,7 +86,7 @@ bool SoundHeader::open(sf::InputSoundFile& file, const std::string& path) {
             return false;
         }
     }
-    return file.openFromFile(path);
+    return FileReport::attempt(path, undecodable, [&] { return file.openFromFile(path); });
 }
 
 SoundHeader SoundHeader::of(const sf::InputSoundFile& file, std::uint64_t bytes,

@@ -39,10 +39,10 @@ public:
     /// SFML's WAV reader divides the length of the "data" chunk by the sample size that it reads
     /// from the "fmt " chunk, so a file whose data comes first stops the program.
     static std::string openingRefusal(sf::InputStream& in);
-    /// Opens `file` on the sound file at `path` unless openingRefusal() refuses it, which is
-    /// then named once (FileReport::notLoading). A file that SFML cannot open is left to the
-    /// caller to name, as FileReport::attempt does.
-    static bool open(sf::InputSoundFile& file, const std::string& path);
+    /// Opens `file` on the sound file at `path` unless openingRefusal() refuses it. Whatever keeps
+    /// it from opening is named once (FileReport), a file that SFML's readers cannot open with
+    /// `undecodable` as the reason when the file itself tells nothing better.
+    static bool open(sf::InputSoundFile& file, const std::string& path, const char* undecodable);
 
     /// Why this sound may not be decoded as a sound effect; empty when it may.
     std::string effectRefusal() const;

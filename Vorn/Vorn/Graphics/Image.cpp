@@ -8,7 +8,6 @@
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
 #include <Vorn/System/World.hpp>
-#include <Vorn/Utility/FileReport.hpp>
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -233,15 +232,14 @@ bool Image::isCulling() { return culling_; }
 void Image::load(std::string path) {
     loadWith([&path](sf::Texture& texture) {
         sf::Image decoded;
-        return FileReport::attempt(path, FileReport::undecodablePicture,
-                                   [&] { return PictureFile::load(path, decoded); }) &&
-               texture.loadFromImage(decoded);
+        return PictureFile::load(path, decoded) && texture.loadFromImage(decoded);
     });
 }
 
 bool Image::loadFromMemory(const void* data, std::size_t size) {
     return loadWith([data, size](sf::Texture& texture) {
-        return PictureBytes::admits(data, size) && texture.loadFromMemory(data, size);
+        sf::Image decoded;
+        return PictureBytes::load(data, size, decoded) && texture.loadFromImage(decoded);
     });
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
-// The checks that a picture file passes before it is decoded (PictureHeader and PictureBody),
-// for a picture held in memory: an encoded picture of a few bytes can ask a decoder for
-// gigabytes wherever it comes from.
+// A picture held in memory, read through the same checks and decoders as a picture file
+// (PictureFile): an encoded picture of a few bytes can ask a decoder for gigabytes wherever it
+// comes from.
+
+#include <SFML/Graphics/Image.hpp>
 
 #include <cstddef>
 
@@ -12,12 +14,10 @@ class PictureBytes {
 public:
     PictureBytes() = delete;
 
-    // True when the `size` bytes at `data` may be handed to a decoder: PictureHeader reads a
-    // header from them that declares a picture the graphics card and the engine's limit allow,
-    // and PictureBody finds data that decodes to no more than that.
-    // Otherwise one line on the standard error stream says how many bytes were refused and why,
-    // and the result is false. Null `data` with a `size` above 0 throws std::invalid_argument.
-    static bool admits(const void* data, std::size_t size);
+    // Decodes the `size` bytes at `data` into `image`; false, with `image` as it was, when they
+    // are refused or cannot be decoded, which one line on the standard error stream says with
+    // how many bytes and why. Null `data` with a `size` above 0 throws std::invalid_argument.
+    static bool load(const void* data, std::size_t size, sf::Image& image);
 };
 
 } // namespace vorn

@@ -4,7 +4,6 @@
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/WindowIdentity.hpp>
 #include <Vorn/System/WindowSize.hpp>
-#include <Vorn/Utility/FileReport.hpp>
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -104,8 +103,7 @@ void Window::setIdentity(const std::string& name, const std::string& className,
     WindowIdentity::set(renderWindow_.getSystemHandle(), name, className);
     // The pixels are needed only until SFML has handed them to the display.
     sf::Image icon;
-    if (FileReport::attempt(iconPath, FileReport::undecodablePicture,
-                            [&] { return PictureFile::load(iconPath, icon); })) {
+    if (PictureFile::load(iconPath, icon)) {
         renderWindow_.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
     }
 }

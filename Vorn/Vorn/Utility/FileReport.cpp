@@ -25,36 +25,9 @@ bool sayOnce(const std::string& line) {
     return true;
 }
 
-// The file whose load attempt() runs on this thread, and whether a check named it meanwhile:
-// that line says why, and the general one would only repeat it.
-thread_local const std::string* attempted = nullptr;
-thread_local bool attemptedNamed = false;
-
-// Marks the span of one attempt(), restoring the outer one's when it ends.
-class AttemptScope {
-public:
-    explicit AttemptScope(const std::string& path)
-        : outer_(attempted), outerNamed_(attemptedNamed) {
-        attempted = &path;
-        attemptedNamed = false;
-    }
-    ~AttemptScope() {
-        attempted = outer_;
-        attemptedNamed = outerNamed_;
-    }
-    AttemptScope(const AttemptScope&) = delete;
-    AttemptScope& operator=(const AttemptScope&) = delete;
-
-private:
-    const std::string* outer_;
-    bool outerNamed_;
-};
-
 } // namespace
 
 bool FileReport::notLoading(const std::string& path, const std::string& reason) {
-    if (attempted != nullptr && *attempted == path)
-        attemptedNamed = true;
     return sayOnce("Not loading \"" + path + "\": " + reason);
 }
 
@@ -98,16 +71,10 @@ std::string FileReport::whyNotLoaded(const std::string& path, const std::string&
 bool FileReport::attempt(const std::string& path, const std::string& undecodable,
                          const std::function<bool()>& load) {
     SfmlErrorStream::Hold sfmlWords;
-    bool named = false;
-    {
-        const AttemptScope scope(path);
-        if (load())
-            return true;
-        named = attemptedNamed;
-    }
+    if (load())
+        return true;
     sfmlWords.discard();
-    if (!named)
-        notLoading(path, whyNotLoaded(path, undecodable));
+    notLoading(path, whyNotLoaded(path, undecodable));
     return false;
 }
 

@@ -30,8 +30,8 @@ public:
 
     // Runs `load`, an SFML load of `path`, with what SFML says about it held back. If it fails,
     // one line in the engine's words takes the place of SFML's (notLoading, with the reason of
-    // whyNotLoaded), which may mislead or name no file, unless a check within `load` named the
-    // file already; if it works, SFML's words are said.
+    // whyNotLoaded), which may mislead or name no file; if it works, SFML's words are said.
+    // Only SFML's own load goes inside: the engine's checks name the file themselves.
     static bool attempt(const std::string& path, const std::string& undecodable,
                         const std::function<bool()>& load);
 
