@@ -13,7 +13,6 @@
 #include <SFML/System/Err.hpp>
 #include <SFML/System/MemoryInputStream.hpp>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,8 +23,6 @@
 
 namespace {
 
-// Samples decoded at a time, as the engine decodes an effect.
-constexpr std::uint64_t block = 1 << 16;
 // An allowance for a decoder's own tables and buffers beside the samples it hands over. libFLAC
 // allocates a seek table as large as its block's length field declares, whatever the file
 // holds: up to 16 MB of 18-byte points, about 21 MB in memory, on top of its decoding buffers.
@@ -44,22 +41,13 @@ void requireWithin(const char* what, std::uint64_t peak, std::uint64_t bound,
     std::abort();
 }
 
-// Decodes every declared sample a block at a time, as a sound effect is loaded.
+// Decodes every declared sample as a sound effect is loaded.
 void decodeAsEffect(const std::uint8_t* data, std::size_t size, const vorn::SoundHeader& header) {
     const fuzzing::AllocationPeak decoding;
     sf::InputSoundFile file;
     if (!file.openFromMemory(data, size))
         return;
-    std::vector<sf::Int16> samples;
-    samples.reserve(header.sampleCount);
-    while (samples.size() < header.sampleCount) {
-        const std::size_t decoded = samples.size();
-        samples.resize(decoded + std::min(block, header.sampleCount - decoded));
-        const std::uint64_t read = file.read(samples.data() + decoded, samples.size() - decoded);
-        samples.resize(decoded + read);
-        if (read == 0)
-            break;
-    }
+    const std::vector<sf::Int16> samples = vorn::SoundHeader::readSamples(file, header.sampleCount);
     requireWithin("Decoded as an effect,", decoding.bytes(),
                   2 * header.sampleCount + fixedAllowance, header);
 }

@@ -8,7 +8,6 @@
 
 #include <SFML/Audio/InputSoundFile.hpp>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -22,9 +21,6 @@
 namespace vorn {
 
 namespace {
-
-// Samples decoded at a time.
-constexpr std::uint64_t block = 1 << 16;
 
 // Whether the file begins as a WAV file does: WAV holds its samples uncompressed, at one byte
 // each at the least.
@@ -49,17 +45,7 @@ bool decode(const std::string& path, sf::SoundBuffer& buffer) {
         return false;
     }
     const std::uint64_t declared = file.getSampleCount();
-    std::vector<sf::Int16> samples;
-    // The header passed the checks, so what it declares is small enough to reserve.
-    samples.reserve(declared);
-    while (samples.size() < declared) {
-        const std::size_t decoded = samples.size();
-        samples.resize(decoded + std::min(block, declared - decoded));
-        const std::uint64_t read = file.read(samples.data() + decoded, samples.size() - decoded);
-        samples.resize(decoded + read);
-        if (read == 0)
-            break;
-    }
+    const std::vector<sf::Int16> samples = SoundHeader::readSamples(file, declared);
     if (samples.size() != declared) {
         FileReport::notLoading(path, "it ends after " + std::to_string(samples.size()) +
                                          " of the " + std::to_string(declared) +

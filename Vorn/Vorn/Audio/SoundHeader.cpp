@@ -4,6 +4,7 @@
 
 #include <SFML/System/FileInputStream.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -87,6 +88,22 @@ bool SoundHeader::open(sf::InputSoundFile& file, const std::string& path, const 
         }
     }
     return FileReport::attempt(path, undecodable, [&] { return file.openFromFile(path); });
+}
+
+std::vector<sf::Int16> SoundHeader::readSamples(sf::InputSoundFile& file, std::uint64_t declared) {
+    // Samples decoded at a time.
+    constexpr std::uint64_t block = 1 << 16;
+    std::vector<sf::Int16> samples;
+    samples.reserve(declared);
+    while (samples.size() < declared) {
+        const std::size_t decoded = samples.size();
+        samples.resize(decoded + std::min(block, declared - decoded));
+        const std::uint64_t read = file.read(samples.data() + decoded, samples.size() - decoded);
+        samples.resize(decoded + read);
+        if (read == 0)
+            break;
+    }
+    return samples;
 }
 
 SoundHeader SoundHeader::of(const sf::InputSoundFile& file, std::uint64_t bytes,

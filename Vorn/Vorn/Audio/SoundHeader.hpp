@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
 class SoundHeader {
 public:
-    /// The longest a sound effect may last. The game's longest effect lasts 2 s.
+    /// The longest a sound effect may last: far longer than a sound effect needs, far shorter
+    /// than a bomb.
     static constexpr std::uint64_t maxEffectSeconds = 30;
     /// The most samples a sound effect may hold, whatever its rate and channels: 30 s of 48 kHz
     /// stereo, 5.5 MB once decoded.
@@ -43,6 +45,10 @@ public:
     /// it from opening is named once (FileReport), a file that SFML's readers cannot open with
     /// `undecodable` as the reason when the file itself tells nothing better.
     static bool open(sf::InputSoundFile& file, const std::string& path, const char* undecodable);
+
+    /// The samples that `file` holds, up to `declared`, read a block at a time: fewer when the
+    /// file ends before. `declared` must have passed effectRefusal(), since it is reserved.
+    static std::vector<sf::Int16> readSamples(sf::InputSoundFile& file, std::uint64_t declared);
 
     /// Why this sound may not be decoded as a sound effect; empty when it may.
     std::string effectRefusal() const;
