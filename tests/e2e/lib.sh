@@ -584,6 +584,16 @@ wait_for_title() {
     wait_for_screen title "$run_dir/expected-title.png" 0 0 800 600 0.97
 }
 
+# play_title_and_quit: the game's window, its title screen as the assets draw it, then Alt+F4
+# and status 0.
+play_title_and_quit() {
+    wait_window
+    check_title_and_size
+    wait_for_title
+    alt_f4
+    wait_exit
+}
+
 # Points at Play (after wait_for_title).
 point_at_play() {
     pointer_to $((button_x + button_w / 2)) $((button_y + button_h / 2))

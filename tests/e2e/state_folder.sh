@@ -57,17 +57,6 @@ launch() {
     log "launcher started ($1), pid $game_pid"
 }
 
-# play_title_and_quit: the title screen as the assets draw it, then Alt+F4 and status 0.
-play_title_and_quit() {
-    wait_window
-    check_title_and_size
-    expected_title "$run_dir/expected-title.png" inactive
-    pointer_to 50 50
-    wait_for_screen title "$run_dir/expected-title.png" 0 0 800 600 0.97
-    alt_f4
-    wait_exit
-}
-
 start_display
 case $case in
 full-disk)

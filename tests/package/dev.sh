@@ -55,16 +55,6 @@ echo "pkg-config --cflags --libs vorn: $flags"
 include_dir=$(PKG_CONFIG_PATH=$pc_dir pkg-config --variable=includedir vorn)
 [ "$(realpath "$include_dir")" = "$(realpath "$root/usr/include")" ] ||
     fail "vorn.pc names $include_dir for the headers, not the package's own"
-# README.md's pkg-config command, word for word, on the move example as hello.cpp. The command
-# names g++: it runs the compiler under test, with the warnings as errors.
-command=$(readme_recipe "pkg-config command")
-echo "$command"
-mkdir -p "$WORK_DIR/pkg-config"
-cp "$doc/examples/move.cpp" "$WORK_DIR/pkg-config/hello.cpp"
-g++() { "$CXX" -Wall -Wextra -Wpedantic -Werror "$@"; }
-(
-    cd "$WORK_DIR/pkg-config"
-    export PKG_CONFIG_PATH=$pc_dir
-    eval "$command"
-)
+# README.md's pkg-config command, word for word, on the move example as hello.cpp.
+readme_pkg_config_build "$WORK_DIR/pkg-config" "$doc/examples/move.cpp" "$pc_dir"
 run_example "$WORK_DIR/pkg-config/hello" pkg-config

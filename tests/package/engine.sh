@@ -50,18 +50,8 @@ cmake_recipe "$WORK_DIR/cmake" "$WORK_DIR/hello.cpp"
 expect_no_display "$WORK_DIR/cmake/build/hello"
 
 echo "README.md's hello.cpp with its pkg-config command:"
-command=$(readme_recipe "pkg-config command")
-echo "$command"
-mkdir -p "$WORK_DIR/pkg-config"
-cp "$WORK_DIR/hello.cpp" "$WORK_DIR/pkg-config/hello.cpp"
-# The command names g++: it runs the compiler under test, with the warnings as errors.
-g++() { "$CXX" -Wall -Wextra -Wpedantic -Werror "$@"; }
-(
-    cd "$WORK_DIR/pkg-config"
-    PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name vorn.pc)")
-    export PKG_CONFIG_PATH
-    eval "$command"
-)
+readme_pkg_config_build "$WORK_DIR/pkg-config" "$WORK_DIR/hello.cpp" \
+    "$(dirname "$(find "$prefix" -name vorn.pc)")"
 expect_no_display "$WORK_DIR/pkg-config/hello"
 
 echo "A program of our own with README.md's CMakeLists.txt:"

@@ -25,13 +25,7 @@ play_once() {
         "$launcher" >"$run_dir/stdout.txt" 2>"$run_dir/stderr.txt") &
     game_pid=$!
     log "launcher $launcher started from /, pid $game_pid, HOME $home"
-    wait_window
-    check_title_and_size
-    expected_title "$run_dir/expected-title.png" inactive
-    pointer_to 50 50
-    wait_for_screen title "$run_dir/expected-title.png" 0 0 800 600 0.97
-    alt_f4
-    wait_exit
+    play_title_and_quit
     quit_requested=
 
     local data

@@ -245,6 +245,8 @@ second-start)
     (cd / && env -u XDG_STATE_HOME HOME="$home" DISPLAY= STAND_IN_HOLD="$E2E_OUT/release" \
         "$root/games/quillmere" >"$E2E_OUT/first-out.txt" 2>"$E2E_OUT/first-err.txt") &
     first=$!
+    # A check that fails before the release must not leave the first game waiting for ever.
+    trap 'touch "$E2E_OUT/release"' EXIT
     for _ in $(seq 200); do
         grep -q 'first half' "$state/log.txt" 2>/dev/null && break
         sleep 0.05

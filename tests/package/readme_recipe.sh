@@ -21,3 +21,20 @@ readme_recipe() {
             printf "%s", body
         }' "$readme"
 }
+
+# readme_pkg_config_build DIR SOURCE PC_DIR: builds SOURCE as DIR/hello.cpp with README.md's
+# pkg-config command, word for word, against the vorn.pc in PC_DIR. The command names g++: it
+# runs the compiler under test ($CXX), with the warnings as errors.
+readme_pkg_config_build() {
+    local command
+    command=$(readme_recipe "pkg-config command")
+    echo "$command"
+    mkdir -p "$1"
+    cp "$2" "$1/hello.cpp"
+    (
+        g++() { "$CXX" -Wall -Wextra -Wpedantic -Werror "$@"; }
+        cd "$1"
+        export PKG_CONFIG_PATH=$3
+        eval "$command"
+    )
+}
