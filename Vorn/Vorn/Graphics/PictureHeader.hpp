@@ -25,8 +25,8 @@ public:
         Damaged,
     };
 
-    // The most pixels a picture may have in all: 4096 × 4096, 64 MB once decoded. The largest
-    // picture the game shows holds 1500 × 1500.
+    // The most pixels a picture may have in all: 4096 × 4096, 64 MB once decoded, well above
+    // what a 2D game's pictures need.
     static constexpr std::uint64_t maxPixels = 4096ULL * 4096ULL;
 
     // Reads a header from the stream's position on.

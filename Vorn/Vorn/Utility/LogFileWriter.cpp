@@ -78,8 +78,6 @@ LogFileWriter::~LogFileWriter() {
         ::close(descriptor_);
 }
 
-bool LogFileWriter::isOpen() const { return descriptor_ >= 0; }
-
 void LogFileWriter::write(std::string_view text) {
     if (descriptor_ < 0)
         return;

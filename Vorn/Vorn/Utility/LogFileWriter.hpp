@@ -20,8 +20,6 @@ public:
     LogFileWriter(const LogFileWriter&) = delete;
     LogFileWriter& operator=(const LogFileWriter&) = delete;
 
-    // Whether entries reach a file.
-    bool isOpen() const;
     // Appends `text` whole, or as much as the file takes.
     void write(std::string_view text);
 

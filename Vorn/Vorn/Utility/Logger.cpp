@@ -18,8 +18,7 @@ int Logger_buf::sync() {
 // The stream base only stores the address of buf_ here; nothing is written through it before
 // buf_ is built.
 Logger::Logger(std::string fileName)
-    : std::ostream(&buf_), fileName_(std::move(fileName)),
-      file_(std::make_unique<detail::LogFileWriter>(fileName_)),
+    : std::ostream(&buf_), file_(std::make_unique<detail::LogFileWriter>(std::move(fileName))),
       buf_([this](const std::string& message) { log(message); }) {
     timer_.start();
     *this << "Log file created" << std::endl;

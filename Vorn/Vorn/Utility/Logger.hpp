@@ -50,7 +50,6 @@ public:
     void log(const std::string& message);
 
 private:
-    std::string fileName_;
     Timer timer_;
     std::unique_ptr<detail::LogFileWriter> file_;
     Logger_buf buf_;
