@@ -42,20 +42,15 @@ struct Shown {
         viewport = view.getViewport();
         targetSize = pixels;
 
-        const float pixelsWide = static_cast<float>(pixels.x) * viewport.width;
-        const float pixelsHigh = static_cast<float>(pixels.y) * viewport.height;
-        known = pixelsWide > 0.0f && pixelsHigh > 0.0f;
+        const std::optional<ShownArea::Edges> edges = ShownArea::viewArea(target, 1.0);
+        known = edges.has_value();
         if (!known) {
             return;
         }
-        const sf::FloatRect area =
-            view.getInverseTransform().transformRect(sf::FloatRect(-1.0f, -1.0f, 2.0f, 2.0f));
-        const float marginX = size.x / pixelsWide;
-        const float marginY = size.y / pixelsHigh;
-        left = area.left - marginX;
-        top = area.top - marginY;
-        right = area.left + area.width + marginX;
-        bottom = area.top + area.height + marginY;
+        left = static_cast<float>(edges->left);
+        top = static_cast<float>(edges->top);
+        right = static_cast<float>(edges->right);
+        bottom = static_cast<float>(edges->bottom);
     }
 };
 
@@ -66,6 +61,24 @@ const Shown& shownOn(const sf::RenderTarget& target) {
 }
 
 } // namespace
+
+std::optional<ShownArea::Edges> ShownArea::viewArea(const sf::RenderTarget& target,
+                                                    double marginPixels) {
+    const sf::View& view = target.getView();
+    const sf::FloatRect viewport = view.getViewport();
+    const float pixelsWide = static_cast<float>(target.getSize().x) * viewport.width;
+    const float pixelsHigh = static_cast<float>(target.getSize().y) * viewport.height;
+    if (!(pixelsWide > 0.0f && pixelsHigh > 0.0f)) {
+        return std::nullopt;
+    }
+    const sf::FloatRect area =
+        view.getInverseTransform().transformRect(sf::FloatRect(-1.0f, -1.0f, 2.0f, 2.0f));
+    const double marginX = marginPixels * static_cast<double>(view.getSize().x / pixelsWide);
+    const double marginY = marginPixels * static_cast<double>(view.getSize().y / pixelsHigh);
+    return Edges{area.left - marginX, area.top - marginY,
+                 static_cast<double>(area.left + area.width) + marginX,
+                 static_cast<double>(area.top + area.height) + marginY};
+}
 
 bool ShownArea::farOutside(const sf::RenderTarget& target, const Graphic::Placement& placement,
                            Vector<float> clipSize) {

@@ -11,6 +11,8 @@
 
 #include <SFML/Graphics/Rect.hpp>
 
+#include <optional>
+
 namespace sf {
 class RenderTarget;
 }
@@ -20,6 +22,19 @@ namespace vorn {
 class ShownArea {
 public:
     ShownArea() = delete;
+
+    // The edges of the rectangle around what a view shows, turned views included.
+    struct Edges {
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+    };
+
+    // What the target's view shows, in the units things are placed in, grown by `marginPixels`
+    // of the target's pixels each way; nothing for a target without pixels, of which nothing
+    // can be told.
+    static std::optional<Edges> viewArea(const sf::RenderTarget& target, double marginPixels);
 
     // The cheap test: true when a rectangle of `size` placed at `placement` lies wholly outside
     // what the target's view shows, however it is turned (no point of it lies farther from its

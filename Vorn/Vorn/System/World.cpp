@@ -1,6 +1,7 @@
 #include <Vorn/System/World.hpp>
 
 #include <Vorn/Graphics/Image.hpp>
+#include <Vorn/Graphics/ShownArea.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/Game.hpp>
@@ -188,24 +189,13 @@ std::optional<detail::Box> World::shownArea() const {
     if (!Image::isCulling() || !window || scale.x != scale.y || scale.x == 0.0f) {
         return std::nullopt;
     }
-    const sf::RenderWindow& target = window->SFMLWindow();
-    const sf::View& view = target.getView();
-    const sf::FloatRect viewport = view.getViewport();
-    const float pixelsWide = static_cast<float>(target.getSize().x) * viewport.width;
-    const float pixelsHigh = static_cast<float>(target.getSize().y) * viewport.height;
-    if (!(pixelsWide > 0.0f && pixelsHigh > 0.0f)) {
+    // What the view shows, grown by two pixels each way: one more than the images' own test,
+    // so that rounding can't lose one of theirs.
+    const std::optional<ShownArea::Edges> area = ShownArea::viewArea(window->SFMLWindow(), 2.0);
+    if (!area) {
         return std::nullopt;
     }
-    // What the view shows, in the units sprites are placed in, grown by two pixels each way:
-    // one more than the images' own test, so that rounding can't lose one of theirs.
-    const sf::FloatRect area =
-        view.getInverseTransform().transformRect(sf::FloatRect(-1.0f, -1.0f, 2.0f, 2.0f));
-    const double marginX = 2.0 * static_cast<double>(view.getSize().x / pixelsWide);
-    const double marginY = 2.0 * static_cast<double>(view.getSize().y / pixelsHigh);
-    const double left = area.left - marginX;
-    const double top = area.top - marginY;
-    const double right = static_cast<double>(area.left + area.width) + marginX;
-    const double bottom = static_cast<double>(area.top + area.height) + marginY;
+    const auto [left, top, right, bottom] = *area;
 
     // The camera places a world point p on the window at s R (p - o) - R s c + o (Graphic::place):
     // a window point q shows p = o + R^-1 ((q - o) / s) + c.
