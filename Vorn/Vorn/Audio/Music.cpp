@@ -19,10 +19,13 @@ namespace {
 // Whether the file at `path` opens and its header describes a sound that can be streamed; one
 // whose header makes no sense is named with the reason.
 bool streamable(const std::string& path) {
+    sf::FileInputStream in;
     sf::InputSoundFile file;
-    if (!SoundHeader::open(file, path, FileReport::undecodableMusic))
+    const std::optional<SoundHeader> header =
+        SoundHeader::open(file, in, path, FileReport::undecodableMusic);
+    if (!header)
         return false;
-    const std::string why = SoundHeader::of(file, 0, false).musicRefusal();
+    const std::string why = header->musicRefusal();
     if (why.empty())
         return true;
     FileReport::notLoading(path, why);

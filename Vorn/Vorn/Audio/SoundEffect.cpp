@@ -7,14 +7,11 @@
 #include <Vorn/Utility/LoadableFile.hpp>
 
 #include <SFML/Audio/InputSoundFile.hpp>
+#include <SFML/System/FileInputStream.hpp>
 
-#include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <ostream>
-#include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -22,29 +19,22 @@ namespace vorn {
 
 namespace {
 
-// Whether the file begins as a WAV file does: WAV holds its samples uncompressed, at one byte
-// each at the least.
-bool isWav(const std::string& path) {
-    std::array<char, 4> magic{};
-    std::ifstream(path, std::ios::binary).read(magic.data(), magic.size());
-    return std::string_view(magic.data(), magic.size()) == "RIFF";
-}
-
-// Decodes the samples a block at a time into `buffer`; false, with `buffer`
-// untouched, unless the file holds as many samples as it declares.
+// Decodes the samples into `buffer`; false, with `buffer` untouched, unless the file holds as
+// many samples as it declares.
 bool decode(const std::string& path, sf::SoundBuffer& buffer) {
+    // The stream goes first: the file reads through it to the end.
+    sf::FileInputStream in;
     sf::InputSoundFile file;
-    if (!SoundHeader::open(file, path, FileReport::undecodableSound))
+    const std::optional<SoundHeader> header =
+        SoundHeader::open(file, in, path, FileReport::undecodableSound);
+    if (!header)
         return false;
-    std::error_code error;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-    const std::string why =
-        SoundHeader::of(file, error ? 0 : bytes, !error && isWav(path)).effectRefusal();
+    const std::string why = header->effectRefusal();
     if (!why.empty()) {
         FileReport::notLoading(path, why);
         return false;
     }
-    const std::uint64_t declared = file.getSampleCount();
+    const std::uint64_t declared = header->sampleCount;
     const std::vector<sf::Int16> samples = SoundHeader::readSamples(file, declared);
     if (samples.size() != declared) {
         FileReport::notLoading(path, "it ends after " + std::to_string(samples.size()) +
@@ -53,8 +43,8 @@ bool decode(const std::string& path, sf::SoundBuffer& buffer) {
         return false;
     }
     return FileReport::attempt(path, FileReport::noSamples, [&] {
-        return buffer.loadFromSamples(samples.data(), samples.size(), file.getChannelCount(),
-                                      file.getSampleRate());
+        return buffer.loadFromSamples(samples.data(), samples.size(), header->channels,
+                                      header->sampleRate);
     });
 }
 

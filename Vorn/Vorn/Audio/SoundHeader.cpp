@@ -1,6 +1,7 @@
 #include <Vorn/Audio/SoundHeader.hpp>
 
 #include <Vorn/Utility/FileReport.hpp>
+#include <Vorn/Utility/SfmlErrorStream.hpp>
 
 #include <SFML/System/FileInputStream.hpp>
 
@@ -52,16 +53,21 @@ std::uint32_t le32(const std::array<char, 8>& bytes, std::size_t at) {
     return value;
 }
 
+// Whether `in` holds a RIFF WAVE file, whose format stores every sample in a byte at the least.
+bool isRiffWave(sf::InputStream& in) {
+    std::array<char, 12> start{};
+    return in.seek(0) == 0 && in.read(start.data(), 12) == 12 &&
+           std::string_view(start.data(), 4) == "RIFF" &&
+           std::string_view(start.data() + 8, 4) == "WAVE";
+}
+
 } // namespace
 
 std::string SoundHeader::openingRefusal(sf::InputStream& in) {
     const auto readAt = [&in](sf::Int64 at, std::array<char, 8>& into, sf::Int64 count) {
         return in.seek(at) == at && in.read(into.data(), count) == count;
     };
-    std::array<char, 8> riff{};
-    std::array<char, 8> wave{};
-    if (!readAt(0, riff, 8) || !readAt(8, wave, 4) || std::string_view(riff.data(), 4) != "RIFF" ||
-        std::string_view(wave.data(), 4) != "WAVE")
+    if (!isRiffWave(in))
         return {};
     // The chunks are walked as SFML's reader walks them: from the first on, each skipped by
     // its length without RIFF's padding, until the format or the data. Each step moves on by
@@ -79,15 +85,41 @@ std::string SoundHeader::openingRefusal(sf::InputStream& in) {
     }
 }
 
-bool SoundHeader::open(sf::InputSoundFile& file, const std::string& path, const char* undecodable) {
-    sf::FileInputStream in;
+std::optional<SoundHeader> SoundHeader::open(sf::InputSoundFile& file, sf::InputStream& in,
+                                             std::string& refusal) {
+    const sf::Int64 size = in.getSize();
+    if (size < 0)
+        return std::nullopt;
+    refusal = openingRefusal(in);
+    if (!refusal.empty())
+        return std::nullopt;
+    SoundHeader header;
+    header.bytes = static_cast<std::uint64_t>(size);
+    header.uncompressed = isRiffWave(in);
+    if (in.seek(0) != 0 || !file.openFromStream(in))
+        return std::nullopt;
+    header.channels = file.getChannelCount();
+    header.sampleRate = file.getSampleRate();
+    header.sampleCount = file.getSampleCount();
+    return header;
+}
+
+std::optional<SoundHeader> SoundHeader::open(sf::InputSoundFile& file, sf::FileInputStream& in,
+                                             const std::string& path, const char* undecodable) {
+    std::string refusal;
+    std::optional<SoundHeader> header;
     if (in.open(path)) {
-        if (const std::string why = openingRefusal(in); !why.empty()) {
-            FileReport::notLoading(path, why);
-            return false;
-        }
+        // What SFML says of a file it cannot open names no file: the line below says it.
+        SfmlErrorStream::Hold sfmlWords;
+        header = open(file, in, refusal);
+        if (!header)
+            sfmlWords.discard();
     }
-    return FileReport::attempt(path, undecodable, [&] { return file.openFromFile(path); });
+    if (!header) {
+        FileReport::notLoading(path, refusal.empty() ? FileReport::whyNotLoaded(path, undecodable)
+                                                     : refusal);
+    }
+    return header;
 }
 
 std::vector<sf::Int16> SoundHeader::readSamples(sf::InputSoundFile& file, std::uint64_t declared) {
@@ -106,28 +138,10 @@ std::vector<sf::Int16> SoundHeader::readSamples(sf::InputSoundFile& file, std::u
     return samples;
 }
 
-SoundHeader SoundHeader::of(const sf::InputSoundFile& file, std::uint64_t bytes,
-                            bool uncompressed) {
-    SoundHeader header;
-    header.channels = file.getChannelCount();
-    header.sampleRate = file.getSampleRate();
-    header.sampleCount = file.getSampleCount();
-    header.bytes = bytes;
-    header.uncompressed = uncompressed;
-    return header;
-}
-
 std::optional<SoundHeader> SoundHeader::read(sf::InputStream& in) {
-    const sf::Int64 size = in.getSize();
-    std::array<char, 4> magic{};
-    if (size < 0 || !openingRefusal(in).empty() || in.seek(0) != 0 ||
-        in.read(magic.data(), magic.size()) != 4 || in.seek(0) != 0)
-        return std::nullopt;
     sf::InputSoundFile file;
-    if (!file.openFromStream(in))
-        return std::nullopt;
-    return of(file, static_cast<std::uint64_t>(size),
-              std::string_view(magic.data(), magic.size()) == "RIFF");
+    std::string refusal;
+    return open(file, in, refusal);
 }
 
 std::string SoundHeader::effectRefusal() const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <SFML/Audio/InputSoundFile.hpp>
+#include <SFML/System/FileInputStream.hpp>
 #include <SFML/System/InputStream.hpp>
 
 #include <cstdint>
@@ -31,20 +32,22 @@ public:
     /// bytes ask for gigabytes.
     static constexpr std::uint32_t maxSampleRate = 384000;
 
-    /// The header of a file that SFML opened already, `bytes` long on disk. `uncompressed` says
-    /// that the format stores every sample in a byte at the least (WAV).
-    static SoundHeader of(const sf::InputSoundFile& file, std::uint64_t bytes, bool uncompressed);
-    /// Reads the header from the whole of `in`; empty when no reader of SFML's takes it (SFML
-    /// says so on its error stream) or openingRefusal() refuses it.
+    /// Opens `file` on the whole of `in`, which must outlive it, unless openingRefusal() refuses
+    /// it (the refusal is then put in `refusal`), and reads the header; empty when it is refused
+    /// or no reader of SFML's takes it (SFML says so on its error stream).
+    static std::optional<SoundHeader> open(sf::InputSoundFile& file, sf::InputStream& in,
+                                           std::string& refusal);
+    /// open() on a file of its own, for the header alone.
     static std::optional<SoundHeader> read(sf::InputStream& in);
     /// Why the sound in `in` may not be handed to SFML's readers at all; empty when it may.
     /// SFML's WAV reader divides the length of the "data" chunk by the sample size that it reads
     /// from the "fmt " chunk, so a file whose data comes first stops the program.
     static std::string openingRefusal(sf::InputStream& in);
-    /// Opens `file` on the sound file at `path` unless openingRefusal() refuses it. Whatever keeps
+    /// open() on the sound file at `path`, through `in`, which must outlive `file`. Whatever keeps
     /// it from opening is named once (FileReport), a file that SFML's readers cannot open with
     /// `undecodable` as the reason when the file itself tells nothing better.
-    static bool open(sf::InputSoundFile& file, const std::string& path, const char* undecodable);
+    static std::optional<SoundHeader> open(sf::InputSoundFile& file, sf::FileInputStream& in,
+                                           const std::string& path, const char* undecodable);
 
     /// The samples that `file` holds, up to `declared`, read a block at a time: fewer when the
     /// file ends before. `declared` must have passed effectRefusal(), since it is reserved.
