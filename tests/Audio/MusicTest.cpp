@@ -75,62 +75,38 @@ TEST_F(MusicTest, HeadersThatDescribeNoSoundAreRefused) {
     using testing_support::overwriteLittleEndian;
     // In the WAV header SFML writes, the channel count is the two bytes at 22 and the sample
     // rate the four at 24.
-    const struct {
-        const char* name;
-        std::function<std::string()> write;
-        std::string error; // after "Not loading \"PATH\": "; empty when the music opens
-    } cases[] = {
-        {"an hour of Ogg", [] { return writeSound("hour.ogg", 3600.0, 1, 800); }, ""},
-        {"no samples", [] { return writeSound("empty.wav", 0.0); },
-         "its header declares no samples"},
-        {"no channels",
-         [] {
-             const std::string path = writeSound("mute.wav", 0.5);
-             overwriteLittleEndian(path, 22, 0, 2);
-             return path;
-         },
-         "its header declares no channels"},
-        {"0 Hz",
-         [] {
-             const std::string path = writeSound("still.wav", 0.5);
-             overwriteLittleEndian(path, 24, 0, 4);
-             return path;
-         },
-         "its header declares a sample rate of 0 Hz"},
-        {"8 channels at 384 kHz, the most there may be",
-         [] { return writeSound("studio.wav", 0.01, 8, 384000); }, ""},
-        {"9 channels",
-         [] {
-             const std::string path = writeSound("nine.wav", 0.5);
-             overwriteLittleEndian(path, 22, 9, 2);
-             return path;
-         },
-         "its header declares 9 channels, more than the 8 a sound may have"},
-        {"384001 Hz",
-         [] {
-             const std::string path = writeSound("fast.wav", 0.5);
-             overwriteLittleEndian(path, 24, 384001, 4);
-             return path;
-         },
-         "its header declares a sample rate of 384001 Hz, more than the 384000 Hz a sound may "
-         "have"},
-        // A second of this stream would take 24 GB.
-        {"4352 channels at 2818049 Hz",
-         [] {
-             const std::string path = writeSound("bomb.wav", 0.5);
-             overwriteLittleEndian(path, 22, 4352, 2);
-             overwriteLittleEndian(path, 24, 2818049, 4);
-             return path;
-         },
-         "its header declares 4352 channels, more than the 8 a sound may have"},
-        // SFML's reader would divide by the sample size of a format it has not read.
-        {"WAV data before its format",
-         [] {
-             return testing_support::writeBytes("data-first.wav",
-                                                testing_support::wavDataBeforeFormat());
-         },
-         "its WAV data comes before the format chunk that describes it"},
-    };
+    std::vector<testing_support::SoundFileCase> cases = testing_support::soundsDescribingNothing();
+    cases.insert(
+        cases.end(),
+        {
+            {"an hour of Ogg", [] { return writeSound("hour.ogg", 3600.0, 1, 800); }, ""},
+            {"8 channels at 384 kHz, the most there may be",
+             [] { return writeSound("studio.wav", 0.01, 8, 384000); }, ""},
+            {"9 channels",
+             [] {
+                 const std::string path = writeSound("nine.wav", 0.5);
+                 overwriteLittleEndian(path, 22, 9, 2);
+                 return path;
+             },
+             "its header declares 9 channels, more than the 8 a sound may have"},
+            {"384001 Hz",
+             [] {
+                 const std::string path = writeSound("fast.wav", 0.5);
+                 overwriteLittleEndian(path, 24, 384001, 4);
+                 return path;
+             },
+             "its header declares a sample rate of 384001 Hz, more than the 384000 Hz a sound may "
+             "have"},
+            // A second of this stream would take 24 GB.
+            {"4352 channels at 2818049 Hz",
+             [] {
+                 const std::string path = writeSound("bomb.wav", 0.5);
+                 overwriteLittleEndian(path, 22, 4352, 2);
+                 overwriteLittleEndian(path, 24, 2818049, 4);
+                 return path;
+             },
+             "its header declares 4352 channels, more than the 8 a sound may have"},
+        });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = c.write();
@@ -138,10 +114,11 @@ TEST_F(MusicTest, HeadersThatDescribeNoSoundAreRefused) {
         ::testing::internal::CaptureStderr();
         const bool loaded = music.load(path);
         const std::string errors = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(loaded, c.error.empty());
-        EXPECT_EQ(errors, c.error.empty() ? "" : "Not loading \"" + path + "\": " + c.error + "\n");
+        EXPECT_EQ(loaded, c.refusal.empty());
+        EXPECT_EQ(errors,
+                  c.refusal.empty() ? "" : "Not loading \"" + path + "\": " + c.refusal + "\n");
         music.play();
-        EXPECT_EQ(music.getStatus(), c.error.empty() ? Status::Playing : Status::Stopped);
+        EXPECT_EQ(music.getStatus(), c.refusal.empty() ? Status::Playing : Status::Stopped);
         music.stop();
     }
 }

@@ -173,53 +173,24 @@ TEST_F(SoundEffectTest, FilesThatCannotHoldTheirSoundAreRefusedAtOnce) {
     }
 }
 
-// In the WAV header SFML writes, the channel count is the two bytes at 22 and the sample rate
-// the four at 24.
-constexpr std::size_t wavChannelsAt = 22;
-constexpr std::size_t wavRateAt = 24;
-
 TEST_F(SoundEffectTest, SoundsTooLongOrMakingNoSoundAreRefusedUndecoded) {
-    using testing_support::overwriteLittleEndian;
-    const struct {
-        const char* name;
-        std::function<std::string()> write;
-        std::string error; // after "Not loading \"PATH\": "; empty when the sound loads
-    } cases[] = {
-        {"FLAC a little longer than the limit",
-         [] { return writeSound("long.flac", 30.5, 1, 8000); },
-         "it lasts 30.5 s, longer than the 30 s a sound effect may last"},
-        {"Ogg a little longer than the limit", [] { return writeSound("long.ogg", 30.5, 2, 8000); },
-         "it lasts 30.5 s, longer than the 30 s a sound effect may last"},
-        {"WAV as long as the limit", [] { return writeSound("limit.wav", 30.0, 1, 8000); }, ""},
-        // Short, but at a rate that makes it larger than any effect should be.
-        {"WAV of more samples than the limit allows",
-         [] { return writeSound("dense.wav", 3.0, 2, 500000); },
-         "it holds 3000000 samples (2 channels at 500000 Hz), more than the 2880000 a sound "
-         "effect may hold"},
-        {"WAV of no samples", [] { return writeSound("empty.wav", 0.0); },
-         "its header declares no samples"},
-        {"WAV of no channels",
-         [] {
-             const std::string path = writeSound("mute.wav", 0.5);
-             overwriteLittleEndian(path, wavChannelsAt, 0, 2);
-             return path;
-         },
-         "its header declares no channels"},
-        {"WAV at 0 Hz",
-         [] {
-             const std::string path = writeSound("still.wav", 0.5);
-             overwriteLittleEndian(path, wavRateAt, 0, 4);
-             return path;
-         },
-         "its header declares a sample rate of 0 Hz"},
-        // SFML's reader would divide by the sample size of a format it has not read.
-        {"WAV data before its format",
-         [] {
-             return testing_support::writeBytes("data-first.wav",
-                                                testing_support::wavDataBeforeFormat());
-         },
-         "its WAV data comes before the format chunk that describes it"},
-    };
+    std::vector<testing_support::SoundFileCase> cases = testing_support::soundsDescribingNothing();
+    cases.insert(
+        cases.end(),
+        {
+            {"FLAC a little longer than the limit",
+             [] { return writeSound("long.flac", 30.5, 1, 8000); },
+             "it lasts 30.5 s, longer than the 30 s a sound effect may last"},
+            {"Ogg a little longer than the limit",
+             [] { return writeSound("long.ogg", 30.5, 2, 8000); },
+             "it lasts 30.5 s, longer than the 30 s a sound effect may last"},
+            {"WAV as long as the limit", [] { return writeSound("limit.wav", 30.0, 1, 8000); }, ""},
+            // Short, but at a rate that makes it larger than any effect should be.
+            {"WAV of more samples than the limit allows",
+             [] { return writeSound("dense.wav", 3.0, 2, 500000); },
+             "it holds 3000000 samples (2 channels at 500000 Hz), more than the 2880000 a sound "
+             "effect may hold"},
+        });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = c.write();
@@ -227,9 +198,10 @@ TEST_F(SoundEffectTest, SoundsTooLongOrMakingNoSoundAreRefusedUndecoded) {
         ::testing::internal::CaptureStderr();
         const bool loaded = sound.load(path);
         const std::string errors = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(loaded, c.error.empty());
-        EXPECT_EQ(sound.isLoaded(), c.error.empty());
-        EXPECT_EQ(errors, c.error.empty() ? "" : "Not loading \"" + path + "\": " + c.error + "\n");
+        EXPECT_EQ(loaded, c.refusal.empty());
+        EXPECT_EQ(sound.isLoaded(), c.refusal.empty());
+        EXPECT_EQ(errors,
+                  c.refusal.empty() ? "" : "Not loading \"" + path + "\": " + c.refusal + "\n");
         std::filesystem::remove(path);
     }
 }

@@ -112,4 +112,29 @@ std::string writeSound(const std::string& name, double seconds, unsigned channel
     return path;
 }
 
+std::vector<SoundFileCase> soundsDescribingNothing() {
+    return {
+        {"WAV of no samples", [] { return writeSound("empty.wav", 0.0); },
+         "its header declares no samples"},
+        {"WAV of no channels",
+         [] {
+             const std::string path = writeSound("mute.wav", 0.5);
+             overwriteLittleEndian(path, 22, 0, 2);
+             return path;
+         },
+         "its header declares no channels"},
+        {"WAV at 0 Hz",
+         [] {
+             const std::string path = writeSound("still.wav", 0.5);
+             overwriteLittleEndian(path, 24, 0, 4);
+             return path;
+         },
+         "its header declares a sample rate of 0 Hz"},
+        // SFML's reader would divide by the sample size of a format it has not read.
+        {"WAV data before its format",
+         [] { return writeBytes("data-first.wav", wavDataBeforeFormat()); },
+         "its WAV data comes before the format chunk that describes it"},
+    };
+}
+
 } // namespace testing_support

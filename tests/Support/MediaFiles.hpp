@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testing_support {
 
@@ -52,5 +53,17 @@ std::string wavDataBeforeFormat();
 // A quiet sine tone; the format (wav, ogg or flac) follows the name's extension.
 std::string writeSound(const std::string& name, double seconds, unsigned channels = 2,
                        unsigned sampleRate = 22050);
+
+// A sound file that a loader opens, or refuses with `refusal` (what follows
+// "Not loading \"PATH\": "; empty when it opens).
+struct SoundFileCase {
+    const char* name;
+    std::function<std::string()> write;
+    std::string refusal;
+};
+
+// WAV files whose headers describe no sound, each with the refusal every sound loader gives:
+// no samples, no channels, a rate of 0, and data before the format that would describe it.
+std::vector<SoundFileCase> soundsDescribingNothing();
 
 } // namespace testing_support
