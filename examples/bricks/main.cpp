@@ -2,8 +2,8 @@
 // move the paddle, Space serves the ball, and each brick broken scores, the higher the more.
 // Three balls lost end the game, and Space then goes back to the title; clearing the wall brings
 // a new one and a faster ball. Escape or closing the window ends the program. Every picture,
-// sound and piece of music is drawn or synthesised here at start, into a fresh folder that goes
-// when the game ends.
+// sound and piece of music is drawn or synthesised here at start: the pictures straight into
+// memory, the sounds and music into a fresh folder that goes when the game ends.
 #include <Vorn/Audio/Music.hpp>
 #include <Vorn/Audio/SoundEffect.hpp>
 #include <Vorn/Audio/SoundPlayer.hpp>
@@ -37,7 +37,7 @@ using Key = sf::Keyboard;
 using vorn::Keyboard;
 using vorn::Vector;
 
-// The engine loads pictures and sounds from files: this run's go into a folder of its own.
+// The engine loads sounds and music from files only: this run's go into a folder of its own.
 struct Folder {
     Folder() : path((std::filesystem::temp_directory_path() / "vorn-bricks-XXXXXX").string()) {
         if (!mkdtemp(path.data()))
@@ -59,19 +59,22 @@ const std::map<char, std::string> glyphs = {
     {'O', "010101101101010"}, {'P', "111101111100100"}, {'R', "110101110101101"},
     {'S', "011100010001110"}, {'V', "101101101101010"}, {' ', "000000000000000"}};
 
-// Where this run keeps the asset named `name`.
+// Where this run keeps the sound named `name`.
 std::string asset(const std::string& name) { return folder.path + "/" + name; }
+
+// Every picture, made once, by name; entities show copies, which share the texture.
+std::map<std::string, vorn::Image> pictures;
 
 // A picture whose pixel (x, y) takes the colour paint(x, y).
 void picture(const std::string& name, unsigned width, unsigned height,
              const std::function<sf::Color(unsigned, unsigned)>& paint) {
-    sf::Image image;
-    image.create(width, height);
+    sf::Image pixels;
+    pixels.create(width, height);
     for (unsigned y = 0; y < height; ++y)
         for (unsigned x = 0; x < width; ++x)
-            image.setPixel(x, y, paint(x, y));
-    if (!image.saveToFile(asset(name)))
-        throw std::runtime_error("cannot write " + asset(name));
+            pixels.setPixel(x, y, paint(x, y));
+    if (!pictures[name].loadFromImage(pixels))
+        throw std::runtime_error("cannot make the picture " + name);
 }
 
 // `text` in cells of `scale` pixels, with an empty column of cells between letters.
@@ -121,18 +124,18 @@ const std::array<sf::Color, 6> rowColours = {sf::Color(200, 60, 60),  sf::Color(
                                              sf::Color(60, 120, 220), sf::Color(150, 80, 200)};
 
 void makeAssets() {
-    lettering("title.png", "BRICKS", 16, sf::Color(250, 190, 60));
-    lettering("prompt.png", "PRESS SPACE", 4, sf::Color(230, 230, 240));
-    lettering("over.png", "GAME OVER", 10, sf::Color(240, 80, 80));
-    lettering("digits.png", "0123456789", 4, sf::Color(240, 240, 240));
-    picture("paddle.png", 96, 14, [](unsigned, unsigned) { return paddleColour; });
-    picture("wall.png", 16, 16, [](unsigned, unsigned) { return sf::Color(110, 110, 130); });
-    picture("ball.png", 12, 12, [](unsigned x, unsigned y) {
+    lettering("title", "BRICKS", 16, sf::Color(250, 190, 60));
+    lettering("prompt", "PRESS SPACE", 4, sf::Color(230, 230, 240));
+    lettering("over", "GAME OVER", 10, sf::Color(240, 80, 80));
+    lettering("digits", "0123456789", 4, sf::Color(240, 240, 240));
+    picture("paddle", 96, 14, [](unsigned, unsigned) { return paddleColour; });
+    picture("wall", 16, 16, [](unsigned, unsigned) { return sf::Color(110, 110, 130); });
+    picture("ball", 12, 12, [](unsigned x, unsigned y) {
         return std::hypot(x - 5.5, y - 5.5) < 6.0 ? sf::Color::White : sf::Color::Transparent;
     });
     for (std::size_t row = 0; row < rowColours.size(); ++row) {
         const sf::Color colour = rowColours[row];
-        picture("brick" + std::to_string(row) + ".png", 72, 22, [colour](unsigned x, unsigned y) {
+        picture("brick" + std::to_string(row), 72, 22, [colour](unsigned x, unsigned y) {
             return x < 3 || y < 3     ? shade(colour, 70)
                    : x > 68 || y > 18 ? shade(colour, -70)
                                       : colour;
@@ -146,11 +149,9 @@ void makeAssets() {
     sound("play.ogg", {330, 0, 392, 330, 440, 392, 330, 0, 294, 349, 392, 294}, 0.18, false);
 }
 
-// Every picture and sound is loaded once, by the resource cache; entities show copies, which
-// share the texture.
-const vorn::Image& image(const std::string& name) {
-    return Resources::get<vorn::Image>(asset(name));
-}
+// The picture made under `name`.
+const vorn::Image& image(const std::string& name) { return pictures.at(name); }
+// Every sound is loaded once, by the resource cache.
 const vorn::SoundEffect& effect(const std::string& name) {
     return Resources::get<vorn::SoundEffect>(asset(name));
 }
@@ -170,7 +171,7 @@ public:
 class Wall : public vorn::Entity {
 public:
     Wall(Vector<float> pos, Vector<float> size) : Entity(pos) {
-        makeGraphic<vorn::Image>(image("wall.png"))->setScale({size.x / 16.0f, size.y / 16.0f});
+        makeGraphic<vorn::Image>(image("wall"))->setScale({size.x / 16.0f, size.y / 16.0f});
         setHitbox({0.0, 0.0, size.x, size.y});
         setType("wall");
     }
@@ -182,11 +183,11 @@ class Panel : public vorn::Entity {
 public:
     Panel() : Entity(Vector<float>(16.0f, 14.0f)) {
         for (unsigned i = 0; i < digits_.size(); ++i) {
-            digits_[i] = makeGraphic<vorn::Image>(image("digits.png"));
+            digits_[i] = makeGraphic<vorn::Image>(image("digits"));
             digits_[i]->setPos({16.0f * static_cast<float>(i), 0.0f});
         }
         for (unsigned i = 0; i < balls_.size(); ++i) {
-            balls_[i] = makeGraphic<vorn::Image>(image("ball.png"));
+            balls_[i] = makeGraphic<vorn::Image>(image("ball"));
             balls_[i]->setPos({752.0f - 20.0f * static_cast<float>(i), 4.0f});
         }
         show(0, 3);
@@ -211,7 +212,7 @@ private:
 class Brick : public Piece {
 public:
     Brick(Vector<float> pos, std::size_t row)
-        : Piece(pos, "brick" + std::to_string(row) + ".png", "brick"),
+        : Piece(pos, "brick" + std::to_string(row), "brick"),
           points_(10 * static_cast<int>(6 - row)) {}
 
     int points() const { return points_; }
@@ -224,7 +225,7 @@ class Play;
 
 class Paddle : public Piece {
 public:
-    Paddle() : Piece({352.0f, 560.0f}, "paddle.png", "paddle") {}
+    Paddle() : Piece({352.0f, 560.0f}, "paddle", "paddle") {}
 
     void update() override {
         const bool right = Keyboard::isKeyDown(Key::Right) || Keyboard::isKeyDown(Key::D);
@@ -237,7 +238,7 @@ public:
 class Ball : public Piece {
 public:
     Ball(Play& play, vorn::observing_ptr<Paddle> paddle)
-        : Piece(paddle->getPos() + onPaddle, "ball.png", "ball"), play_(play), paddle_(paddle) {}
+        : Piece(paddle->getPos() + onPaddle, "ball", "ball"), play_(play), paddle_(paddle) {}
 
     void serve(float speed) {
         if (!served_)
@@ -293,7 +294,8 @@ public:
         ball_ = makeEntity<Ball>(*this, paddle_);
         panel_ = makeEntity<Panel>();
         buildWall();
-        connect(Keyboard::KeyPress(Key::Space), [this] {
+        // KeyHit holds even for a tap so short that the key is up again when the frame looks.
+        connect(Keyboard::KeyHit(Key::Space), [this] {
             if (balls_ > 0) {
                 ball_->serve(speed_);
             } else {
@@ -301,7 +303,7 @@ public:
                 vorn::Game::makeWorld<Title>();
             }
         });
-        connect(Keyboard::KeyPress(Key::Escape), [] { vorn::Game::stop(); });
+        connect(Keyboard::KeyHit(Key::Escape), [] { vorn::Game::stop(); });
     }
     ~Play() override { music_.stop(); }
 
@@ -343,7 +345,7 @@ public:
         panel_->show(score_, --balls_);
         if (balls_ == 0) {
             ball_->remove();
-            makeEntity<Piece>(Vector<float>(225.0f, 320.0f), "over.png", "");
+            makeEntity<Piece>(Vector<float>(225.0f, 320.0f), "over", "");
         }
     }
 
@@ -371,14 +373,14 @@ private:
 };
 
 Title::Title() {
-    makeEntity<Piece>(Vector<float>(216.0f, 160.0f), "title.png", "");
-    prompt_ = makeEntity<Piece>(Vector<float>(314.0f, 380.0f), "prompt.png", "");
+    makeEntity<Piece>(Vector<float>(216.0f, 160.0f), "title", "");
+    prompt_ = makeEntity<Piece>(Vector<float>(314.0f, 380.0f), "prompt", "");
     // Replaces this world: the play world is pushed once this one has gone.
-    connect(Keyboard::KeyPress(Key::Space), [] {
+    connect(Keyboard::KeyHit(Key::Space), [] {
         vorn::Game::popWorld();
         vorn::Game::makeWorld<Play>();
     });
-    connect(Keyboard::KeyPress(Key::Escape), [] { vorn::Game::stop(); });
+    connect(Keyboard::KeyHit(Key::Escape), [] { vorn::Game::stop(); });
 }
 
 void Ball::update() {

@@ -8,48 +8,60 @@
 # and the game's output stay in $EXAMPLE_OUT.
 set -euo pipefail
 : "${E2E_PROBE:?}" "${EXAMPLE_OUT:?}"
+# shellcheck source=tests/examples/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 game=$1
-rm -rf "$EXAMPLE_OUT"
-mkdir -p "$EXAMPLE_OUT"
-cd "$EXAMPLE_OUT"
 
-ALSOFT_DRIVERS=null "$game" >stdout.txt 2>stderr.txt &
-pid=$!
-trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ ! -s stderr.txt ] || { echo "--- the game's standard error:" >&2; tail -n 20 stderr.txt >&2; }
-    exit 1
-}
-alive() { kill -0 "$pid" 2>/dev/null; }
-
-deadline=$((SECONDS + 30))
-window=
-until [ -n "$window" ]; do
-    alive || fail "the game ended before its window appeared"
-    [ $SECONDS -lt $deadline ] || fail "no window titled \"vorn example: bricks\" within 30 s"
-    sleep 0.1
-    window=$(xdotool search --onlyvisible --name '^vorn example: bricks$' 2>/dev/null | head -n1 || true)
-done
+start_example "$game"
+wait_for_window "vorn example: bricks" 30
 timeout 10 xdotool windowfocus --sync "$window" || fail "the window does not take the focus"
 
 # The game's colours, as RRGGBB.
 title_background=181030 title_letters=FABE3C play_background=0A1428 paddle=5AC8FA digit=F0F0F0
 
-# is X Y COLOUR: whether the last screenshot has COLOUR at (X, Y).
-is() { [ "$(convert shot.png -format "%[hex:p{$1,$2}]" info:)" = "$3" ]; }
-
 # The score's six digits stand 16 pixels apart from x = 16: the middle of a digit is lit in every
 # digit but 0, and its top-left corner in 0.
-score_is_zero() {
-    is 17 15 $digit || return 1
-    for i in 0 1 2 3 4 5; do
-        is $((21 + 16 * i)) 23 $play_background || return 1
+digit_middles=()
+for i in 0 1 2 3 4 5; do
+    digit_middles+=("$((21 + 16 * i)),23")
+done
+
+# Every pixel that a check below looks at, read from each screenshot at once.
+points=("17,15" "${digit_middles[@]}" "400,30" "224,168" "400,567" "736,567")
+declare -A pixel
+read_pixels() {
+    local format='' point line i
+    local -a colours
+    for point in "${points[@]}"; do
+        format+="%[hex:p{$point}] "
+    done
+    line=$(convert shot.png -format "$format" info:) || fail "cannot read shot.png"
+    read -r -a colours <<<"$line"
+    [ ${#colours[@]} -eq ${#points[@]} ] || fail "read ${#colours[@]} of ${#points[@]} pixels"
+    pixel=()
+    for i in "${!points[@]}"; do
+        pixel[${points[i]}]=${colours[i]}
     done
 }
+
+# is X Y COLOUR: whether the last screenshot has COLOUR at (X, Y), one of the points above.
+is() {
+    [ -n "${pixel[$1,$2]:-}" ] || fail "($1, $2) is not among the pixels read"
+    [ "${pixel[$1,$2]}" = "$3" ]
+}
+
+score_is_zero() {
+    local point
+    is 17 15 $digit || return 1
+    for point in "${digit_middles[@]}"; do
+        is "${point%,*}" "${point#*,}" $play_background || return 1
+    done
+}
+# Any digit lit in its middle, the units too, so that the check holds whatever a brick scores.
 score_is_not_zero() {
-    for i in 0 1 2 3 4; do
-        ! is $((21 + 16 * i)) 23 $digit || return 0
+    local point
+    for point in "${digit_middles[@]}"; do
+        ! is "${point%,*}" "${point#*,}" $digit || return 0
     done
     return 1
 }
@@ -63,6 +75,7 @@ wait_for() {
     until
         alive || fail "the game ended while waiting for $1"
         timeout 20 import -silent -window "$window" shot.png || fail "no screenshot"
+        read_pixels
         $2
     do
         [ $SECONDS -lt $deadline ] || { cp shot.png "$1.png"; fail "no $1 within 20 s (see $1.png)"; }
@@ -73,24 +86,14 @@ wait_for() {
 }
 
 wait_for title title_shown
-# A key is held until its effect shows: a press and release between two frames is no press.
-xdotool keydown space
+# Space is tapped, as a player taps it: the game counts a press even when the key is up again
+# before the frame looks. Right moves the paddle only while it is down, so it is held.
+xdotool key space
 wait_for play play_shown
-xdotool keyup space
 xdotool keydown Right
 wait_for paddle-right paddle_at_right_wall
 xdotool keyup Right
-xdotool keydown space
+xdotool key space
 wait_for score score_is_not_zero
-xdotool keyup space
 
-"$E2E_PROBE" close "$window" || fail "could not send WM_DELETE_WINDOW"
-deadline=$((SECONDS + 20))
-while alive && [ $SECONDS -lt $deadline ]; do
-    sleep 0.1
-done
-alive && fail "the game still runs 20 s after its window was closed"
-status=0
-wait "$pid" || status=$?
-[ $status -eq 0 ] || fail "the game ended with status $status"
-echo "closed, status 0"
+close_example

@@ -6,29 +6,13 @@
 # manager sends it). The last screenshot and the example's output stay in $EXAMPLE_OUT.
 set -euo pipefail
 : "${E2E_PROBE:?}" "${EXAMPLE_OUT:?}"
+# shellcheck source=tests/examples/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 example=$1 title=$2
-rm -rf "$EXAMPLE_OUT"
-mkdir -p "$EXAMPLE_OUT"
-cd "$EXAMPLE_OUT"
 
-ALSOFT_DRIVERS=null "$example" >stdout.txt 2>stderr.txt &
-pid=$!
-trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ ! -s stderr.txt ] || { echo "--- the example's standard error:" >&2; tail -n 20 stderr.txt >&2; }
-    exit 1
-}
-alive() { kill -0 "$pid" 2>/dev/null; }
-
+start_example "$example"
 deadline=$((SECONDS + 30))
-window=
-until [ -n "$window" ]; do
-    alive || fail "the example ended before its window appeared"
-    [ $SECONDS -lt $deadline ] || fail "no window titled \"$title\" within 30 s"
-    sleep 0.1
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
-done
+wait_for_window "$title" 30
 shown=$SECONDS
 
 colours=0
@@ -43,13 +27,4 @@ echo "the window shows $colours colours"
 
 sleep $((shown + 2 - SECONDS > 0 ? shown + 2 - SECONDS : 0))
 alive || fail "the example ended by itself"
-"$E2E_PROBE" close "$window" || fail "could not send WM_DELETE_WINDOW"
-deadline=$((SECONDS + 20))
-while alive && [ $SECONDS -lt $deadline ]; do
-    sleep 0.1
-done
-alive && fail "the example still runs 20 s after its window was closed"
-status=0
-wait "$pid" || status=$?
-[ $status -eq 0 ] || fail "the example ended with status $status"
-echo "closed, status 0"
+close_example
