@@ -213,6 +213,10 @@ TEST_F(MainMenuTest, ClickWhosePressAndReleaseArriveInOneFrameStartsTheGame) {
     testing_support::movePointer(target.x, target.y);
     testing_support::sendButton(1, true);
     testing_support::sendButton(1, false);
+    // The server has handled both once sendButton returns, but only the game's own read of its
+    // connection shows whether both are there, and no other client can look: the pause lets them
+    // arrive before the first frame reads. It can only make the test fail (a frame that took the
+    // press alone), never pass when the click is lost.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     bool clickSeen = false;
