@@ -5,10 +5,10 @@
 // they are what the game really reads.
 #include "GifWriter.hpp"
 
+#include "Support/PngBytes.hpp"
+
 #include <SFML/Audio/OutputSoundFile.hpp>
 #include <SFML/Graphics/Image.hpp>
-
-#include <zlib.h>
 
 #include <array>
 #include <cmath>
@@ -25,11 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string be16(std::uint32_t v) { return {char(v >> 8 & 0xFF), char(v & 0xFF)}; }
-std::string be32(std::uint32_t v) { return be16(v >> 16) + be16(v & 0xFFFF); }
-std::string le16(std::uint32_t v) { return {char(v & 0xFF), char(v >> 8 & 0xFF)}; }
-std::string le32(std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
-std::string zeros(std::size_t n) { return std::string(n, '\0'); }
+using testing_support::be16;
+using testing_support::be32;
+using testing_support::le16;
+using testing_support::le32;
+using testing_support::zeros;
 
 std::string contentsOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -79,28 +79,11 @@ void writeEncodedPictures(const fs::path& folder) {
     }
 }
 
-std::string pngChunk(const std::string& type, const std::string& data) {
-    const std::string typed = type + data;
-    const auto crc =
-        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
-    return be32(static_cast<std::uint32_t>(data.size())) + typed +
-           be32(static_cast<std::uint32_t>(crc));
-}
-
 // A 16 x 16 RGB PNG whose image data inflates to `inflated` zero bytes: a bomb when that is far
 // more than the 784 its rows take.
 std::string pngInflatingTo(std::size_t inflated) {
-    const std::string zeros(inflated, '\0');
-    uLongf size = compressBound(static_cast<uLong>(zeros.size()));
-    std::string deflated(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(deflated.data()), &size,
-                  reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uLong>(zeros.size()),
-                  Z_BEST_COMPRESSION) != Z_OK)
-        throw std::runtime_error("zlib cannot deflate " + std::to_string(inflated) + " bytes");
-    deflated.resize(size);
-    return std::string("\x89PNG\r\n\x1A\n", 8) +
-           pngChunk("IHDR", be32(16) + be32(16) + std::string("\x08\x02\0\0\0", 5)) +
-           pngChunk("IDAT", deflated) + pngChunk("IEND", "");
+    return testing_support::pngHolding(16, 16, 8, 2, false,
+                                       testing_support::deflatedZeros(inflated));
 }
 
 // A seed meant to be valid that SFML's decoder refuses would only be one more damaged file.
@@ -163,8 +146,7 @@ void writeCraftedPictures(const fs::path& folder) {
     requireDecodes(folder / "top-down.bmp", 2, 2);
 
     // Headers alone, declaring more than the check admits or nothing to decode.
-    save(folder / "huge.png", std::string("\x89PNG\r\n\x1A\n", 8) + be32(13) + "IHDR" +
-                                  be32(16000) + be32(16000) + "\x08\x06" + zeros(3) + be32(0));
+    save(folder / "huge.png", testing_support::pngHeader(16000, 16000, 8, 6));
     save(folder / "huge.tga",
          std::string("\0\0\x02", 3) + zeros(9) + le16(65535) + le16(65535) + "\x20\x08");
     save(folder / "exif-progressive.jpg", "\xFF\xD8\xFF\xE1" + be16(2 + 30) + std::string(30, 'x') +

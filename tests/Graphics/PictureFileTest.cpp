@@ -5,13 +5,13 @@
 
 #include "Support/LogFile.hpp"
 #include "Support/MediaFiles.hpp"
+#include "Support/PngBytes.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -125,50 +125,10 @@ TEST(PictureFile, DecodesEveryPngLayoutAsSfmlDoes) {
     }
 }
 
-void putBe32(std::string& out, std::uint32_t value) {
-    for (const int shift : {24, 16, 8, 0})
-        out.push_back(static_cast<char>(value >> shift & 0xFF));
-}
-
-std::string chunkOf(const char* type, const std::string& data) {
-    std::string chunk;
-    putBe32(chunk, static_cast<std::uint32_t>(data.size()));
-    chunk += type;
-    chunk += data;
-    const auto* typed = reinterpret_cast<const Bytef*>(chunk.data() + 4);
-    putBe32(chunk, static_cast<std::uint32_t>(crc32(0, typed, static_cast<uInt>(data.size() + 4))));
-    return chunk;
-}
-
-// An RGB PNG of width × height whose image data inflates to `inflated` zero bytes, deflated a
-// megabyte at a time.
+// An RGB PNG of width × height whose image data inflates to `inflated` zero bytes.
 std::string rgbPngOfZeros(std::uint32_t width, std::uint32_t height, std::uint64_t inflated) {
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    const std::vector<Bytef> zeros(1 << 20, 0);
-    std::vector<Bytef> buffer(1 << 16);
-    std::string data;
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        const std::uint64_t part = std::min<std::uint64_t>(inflated, zeros.size());
-        inflated -= part;
-        stream.next_in = const_cast<Bytef*>(zeros.data());
-        stream.avail_in = static_cast<uInt>(part);
-        do {
-            stream.next_out = buffer.data();
-            stream.avail_out = static_cast<uInt>(buffer.size());
-            status = deflate(&stream, inflated == 0 ? Z_FINISH : Z_NO_FLUSH);
-            data.append(reinterpret_cast<const char*>(buffer.data()),
-                        buffer.size() - stream.avail_out);
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    std::string header;
-    putBe32(header, width);
-    putBe32(header, height);
-    header += std::string("\x08\x02\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1A\n", 8) + chunkOf("IHDR", header) + chunkOf("IDAT", data) +
-           chunkOf("IEND", "");
+    return testing_support::pngHolding(width, height, 8, PNG_COLOR_TYPE_RGB, false,
+                                       testing_support::deflatedZeros(inflated));
 }
 
 TEST(PictureFile, RefusesDataThatDoesNotFitTheDeclaredSize) {

@@ -4,6 +4,7 @@
 #include <Vorn/Graphics/PictureHeader.hpp>
 
 #include "Support/MediaFiles.hpp"
+#include "Support/PngBytes.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -22,15 +23,16 @@ namespace {
 using vorn::PictureHeader;
 using Outcome = PictureHeader::Outcome;
 
-std::string be16(std::uint32_t v) { return {char(v >> 8 & 0xFF), char(v & 0xFF)}; }
-std::string be32(std::uint32_t v) { return be16(v >> 16) + be16(v & 0xFFFF); }
-std::string le16(std::uint32_t v) { return {char(v & 0xFF), char(v >> 8 & 0xFF)}; }
-std::string le32(std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
-std::string zeros(std::size_t n) { return std::string(n, '\0'); }
+using testing_support::be16;
+using testing_support::be32;
+using testing_support::deflatedZeros;
+using testing_support::le16;
+using testing_support::le32;
+using testing_support::pngHolding;
+using testing_support::zeros;
 
 std::string png(std::uint32_t width, std::uint32_t height) {
-    return std::string("\x89PNG\r\n\x1A\n", 8) + be32(13) + "IHDR" + be32(width) + be32(height) +
-           "\x08\x06" + zeros(3) + be32(0);
+    return testing_support::pngHeader(width, height, 8, 6);
 }
 std::string jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t frame = 0xC0) {
     // An Exif-like segment before the frame, as cameras write.
@@ -46,22 +48,6 @@ std::string tga(std::uint32_t width, std::uint32_t height) {
     return std::string("\0\0\x02", 3) + zeros(9) + le16(width) + le16(height) + "\x20\x08";
 }
 
-// A PNG chunk; the decoder does not check the CRC.
-std::string pngChunk(const std::string& type, const std::string& data) {
-    return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(0);
-}
-// `count` zero bytes as a zlib stream.
-std::string deflatedZeros(std::size_t count) {
-    const std::string plain(count, '\0');
-    std::string packed(compressBound(static_cast<uLong>(count)), '\0');
-    auto packedSize = static_cast<uLongf>(packed.size());
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-                  reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(count),
-                  Z_BEST_COMPRESSION) != Z_OK)
-        throw std::runtime_error("compress2 failed");
-    packed.resize(packedSize);
-    return packed;
-}
 // `count` bytes, most of them zeros, deflated with Huffman codes alone: the zero byte has the
 // shortest code and so the code of all zero bits.
 std::string deflatedMostlyZeros(std::size_t count) {
@@ -82,23 +68,6 @@ std::string deflatedMostlyZeros(std::size_t count) {
     if (status != Z_STREAM_END)
         throw std::runtime_error("deflate did not finish");
     return packed;
-}
-
-// A PNG of the given layout whose image data is `data`, in `pieces` IDAT chunks with a text chunk
-// between each two, and no IEND when `ended` is false.
-std::string pngHolding(std::uint32_t width, std::uint32_t height, int depth, int colourType,
-                       bool interlaced, const std::string& data, std::size_t pieces = 1,
-                       bool ended = true) {
-    std::string bytes = std::string("\x89PNG\r\n\x1A\n", 8) +
-                        pngChunk("IHDR", be32(width) + be32(height) + char(depth) +
-                                             char(colourType) + zeros(2) + char(interlaced));
-    const std::size_t piece = data.size() / pieces + 1;
-    for (std::size_t at = 0; at < data.size(); at += piece) {
-        if (at != 0)
-            bytes += pngChunk("tEXt", std::string("Comment\0between", 15));
-        bytes += pngChunk("IDAT", data.substr(at, piece));
-    }
-    return ended ? bytes + pngChunk("IEND", "") : bytes;
 }
 
 std::string hdr(std::uint32_t width, std::uint32_t height) {
