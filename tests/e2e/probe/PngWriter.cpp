@@ -1,6 +1,6 @@
 #include "PngWriter.hpp"
 
-#include "../../Support/PngBytes.hpp"
+#include "Support/PngBytes.hpp"
 
 #include <zlib.h>
 
