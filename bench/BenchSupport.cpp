@@ -75,6 +75,29 @@ void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { s
 
 namespace bench {
 
+std::vector<double> medianMsInTurns(benchmark::State& state,
+                                    const std::vector<std::function<void()>>& ways) {
+    std::vector<std::vector<double>> times(ways.size());
+    std::size_t first = 0;
+    for (auto _ : state) {
+        first = (first + 1) % ways.size();
+        for (std::size_t i = 0; i < ways.size(); ++i) {
+            const std::size_t which = (first + i) % ways.size();
+            const auto start = std::chrono::steady_clock::now();
+            ways[which]();
+            times[which].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
+    }
+    std::vector<double> medians;
+    for (std::vector<double>& each : times) {
+        std::nth_element(each.begin(), each.begin() + each.size() / 2, each.end());
+        medians.push_back(each.empty() ? 0.0 : each[each.size() / 2]);
+    }
+    return medians;
+}
+
 std::uint64_t allocations() { return allocationCount.load(std::memory_order_relaxed); }
 
 std::uint64_t pageFaults() {

@@ -41,6 +41,11 @@ private:
 // synchronisation so that a frame costs only its own work.
 BenchWindow& benchWindow();
 
+// Runs each of `ways` once per benchmark iteration, in turns so that each goes first as often and
+// none gains from another's warm caches, and returns the median time of each, in milliseconds.
+std::vector<double> medianMsInTurns(benchmark::State& state,
+                                    const std::vector<std::function<void()>>& ways);
+
 // Makes a T the current world through the real game loop, destroying the world that was current.
 // The new world has been pushed, updated and drawn once when this returns.
 template <typename T, typename... Args>

@@ -7,6 +7,8 @@
 #include <Vorn/Graphics/PictureFile.hpp>
 #include <Vorn/Graphics/PictureHeader.hpp>
 
+#include "BenchSupport.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
@@ -24,11 +26,6 @@ namespace {
 
 constexpr const char* starMapPath = "assets/graphics/starmap.png";
 
-double median(std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 void loaded(bool done, const sf::Texture& texture) {
     if (!done) {
         throw std::runtime_error(std::string("cannot load ") + starMapPath);
@@ -37,40 +34,29 @@ void loaded(bool done, const sf::Texture& texture) {
 }
 
 void BM_StarMapLoad(benchmark::State& state) {
-    const std::array<std::function<void()>, 3> loads{
-        [] {
-            sf::Texture texture;
-            loaded(texture.loadFromFile(starMapPath), texture);
-        },
-        [] {
-            sf::Texture texture;
-            loaded(vorn::PictureHeader::admits(starMapPath) && texture.loadFromFile(starMapPath),
-                   texture);
-        },
-        [] {
-            sf::Texture texture;
-            sf::Image image;
-            loaded(vorn::PictureFile::load(starMapPath, image) && texture.loadFromImage(image),
-                   texture);
-        },
-    };
-    std::array<std::vector<double>, 3> times;
-    std::size_t first = 0;
-    for (auto _ : state) {
-        // Each goes first in turn, so that none gains from another's warm caches.
-        first = (first + 1) % loads.size();
-        for (std::size_t i = 0; i < loads.size(); ++i) {
-            const std::size_t which = (first + i) % loads.size();
-            const auto start = std::chrono::steady_clock::now();
-            loads[which]();
-            times[which].push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
-        }
-    }
-    const double unchecked = median(times[0]);
-    const double checked = median(times[1]);
-    const double engine = median(times[2]);
+    const std::vector<double> medians =
+        bench::medianMsInTurns(state, {
+                                          [] {
+                                              sf::Texture texture;
+                                              loaded(texture.loadFromFile(starMapPath), texture);
+                                          },
+                                          [] {
+                                              sf::Texture texture;
+                                              loaded(vorn::PictureHeader::admits(starMapPath) &&
+                                                         texture.loadFromFile(starMapPath),
+                                                     texture);
+                                          },
+                                          [] {
+                                              sf::Texture texture;
+                                              sf::Image image;
+                                              loaded(vorn::PictureFile::load(starMapPath, image) &&
+                                                         texture.loadFromImage(image),
+                                                     texture);
+                                          },
+                                      });
+    const double unchecked = medians[0];
+    const double checked = medians[1];
+    const double engine = medians[2];
     state.counters["unchecked_ms"] = unchecked;
     state.counters["checked_ms"] = checked;
     state.counters["engine_ms"] = engine;

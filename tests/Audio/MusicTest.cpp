@@ -75,7 +75,8 @@ TEST_F(MusicTest, HeadersThatDescribeNoSoundAreRefused) {
     using testing_support::overwriteLittleEndian;
     // In the WAV header SFML writes, the channel count is the two bytes at 22 and the sample
     // rate the four at 24.
-    std::vector<testing_support::SoundFileCase> cases = testing_support::soundsDescribingNothing();
+    std::vector<testing_support::SoundFileCase> cases =
+        testing_support::soundsEveryLoaderRefuses("music-");
     cases.insert(
         cases.end(),
         {

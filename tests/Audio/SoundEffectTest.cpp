@@ -174,7 +174,8 @@ TEST_F(SoundEffectTest, FilesThatCannotHoldTheirSoundAreRefusedAtOnce) {
 }
 
 TEST_F(SoundEffectTest, SoundsTooLongOrMakingNoSoundAreRefusedUndecoded) {
-    std::vector<testing_support::SoundFileCase> cases = testing_support::soundsDescribingNothing();
+    std::vector<testing_support::SoundFileCase> cases =
+        testing_support::soundsEveryLoaderRefuses("effect-");
     cases.insert(
         cases.end(),
         {

@@ -90,7 +90,7 @@ TEST(SoundHeader, WavDataBeforeItsFormatIsRefusedBeforeSfmlReadsIt) {
         {"a chunk that runs past the end", riffWave("JUNK" + le32(1000) + "xy"), ""},
         {"no chunk at all", riffWave(""), ""},
         {"RIFF of another kind", "RIFF" + le32(12) + "AVI " + chunk("data", "abcd"), ""},
-        {"not RIFF", std::string("OggS") + std::string(60, '\0'), ""},
+        {"not RIFF", std::string("fLaC") + std::string(60, '\0'), ""},
         {"empty", std::string(), ""},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 #include "Support/MediaFiles.hpp"
 
+#include "Support/LogFile.hpp"
+
 #include <SFML/Audio/OutputSoundFile.hpp>
 #include <SFML/Graphics/Image.hpp>
 
@@ -112,28 +114,65 @@ std::string writeSound(const std::string& name, double seconds, unsigned channel
     return path;
 }
 
-std::vector<SoundFileCase> soundsDescribingNothing() {
+std::vector<std::size_t> oggPageStarts(const std::string& bytes) {
+    constexpr std::size_t headerBytes = 27;
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at + headerBytes <= bytes.size();) {
+        starts.push_back(at);
+        const std::size_t segments = static_cast<unsigned char>(bytes[at + headerBytes - 1]);
+        std::size_t length = headerBytes + segments;
+        for (std::size_t i = 0; i < segments && at + headerBytes + i < bytes.size(); ++i)
+            length += static_cast<unsigned char>(bytes[at + headerBytes + i]);
+        at += length;
+    }
+    return starts;
+}
+
+namespace {
+
+// An Ogg sound whose third page is gone, and the refusal that names the page found in its place.
+std::pair<std::string, std::string> writeOggMissingAPage(const std::string& name) {
+    const std::string whole = readFile(writeSound(name, 3.0));
+    const std::vector<std::size_t> starts = oggPageStarts(whole);
+    if (starts.size() < 4)
+        throw std::runtime_error("test sound " + name + " has too few pages to lose one");
+    std::string bytes = whole;
+    bytes.erase(starts[2], starts[3] - starts[2]);
+    std::uint32_t serial = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        serial |= std::uint32_t{static_cast<unsigned char>(whole[14 + i])} << (8 * i);
+    return {writeBytes(name, bytes), "its Ogg page at byte " + std::to_string(starts[2]) +
+                                         " is page 3 of stream " + std::to_string(serial) +
+                                         ", where page 2 comes"};
+}
+
+} // namespace
+
+std::vector<SoundFileCase> soundsEveryLoaderRefuses(const std::string& prefix) {
+    const auto [gappedOgg, gappedOggRefusal] = writeOggMissingAPage(prefix + "gap.ogg");
     return {
-        {"WAV of no samples", [] { return writeSound("empty.wav", 0.0); },
+        {"WAV of no samples", [=] { return writeSound(prefix + "empty.wav", 0.0); },
          "its header declares no samples"},
         {"WAV of no channels",
-         [] {
-             const std::string path = writeSound("mute.wav", 0.5);
+         [=] {
+             const std::string path = writeSound(prefix + "mute.wav", 0.5);
              overwriteLittleEndian(path, 22, 0, 2);
              return path;
          },
          "its header declares no channels"},
         {"WAV at 0 Hz",
-         [] {
-             const std::string path = writeSound("still.wav", 0.5);
+         [=] {
+             const std::string path = writeSound(prefix + "still.wav", 0.5);
              overwriteLittleEndian(path, 24, 0, 4);
              return path;
          },
          "its header declares a sample rate of 0 Hz"},
         // SFML's reader would divide by the sample size of a format it has not read.
         {"WAV data before its format",
-         [] { return writeBytes("data-first.wav", wavDataBeforeFormat()); },
+         [=] { return writeBytes(prefix + "data-first.wav", wavDataBeforeFormat()); },
          "its WAV data comes before the format chunk that describes it"},
+        // libogg would be handed pages out of order.
+        {"Ogg with a page missing", [path = gappedOgg] { return path; }, gappedOggRefusal},
     };
 }
 

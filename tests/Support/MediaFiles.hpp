@@ -62,8 +62,13 @@ struct SoundFileCase {
     std::string refusal;
 };
 
-// WAV files whose headers describe no sound, each with the refusal every sound loader gives:
-// no samples, no channels, a rate of 0, and data before the format that would describe it.
-std::vector<SoundFileCase> soundsDescribingNothing();
+// Sound files that every sound loader refuses alike, each with its refusal: WAV headers of no
+// samples, no channels, a rate of 0, and data before the format that would describe it, and an
+// Ogg file with a page missing. Their names start with `prefix`, which each test makes its own,
+// since a file is named once however often it is refused.
+std::vector<SoundFileCase> soundsEveryLoaderRefuses(const std::string& prefix);
+
+// The start of each page of the Ogg file in `bytes`, as the pages' segment tables give them.
+std::vector<std::size_t> oggPageStarts(const std::string& bytes);
 
 } // namespace testing_support

@@ -24,8 +24,9 @@ public:
     /// named once on the standard error stream with the reason, and playing it
     /// says nothing more. Only a regular file is opened (not a directory, FIFO or
     /// device), and one whose header declares no channels or more than 8, a rate
-    /// of 0 Hz or above 384 kHz, or no samples, or a WAV file whose data comes
-    /// before its format chunk, is refused. Music may last any length: the file is
+    /// of 0 Hz or above 384 kHz, or no samples, a WAV file whose data comes
+    /// before its format chunk, or an Ogg file whose pages are damaged, out of
+    /// order or hidden in other data, is refused. Music may last any length: the file is
     /// read while the music plays and must stay in place.
     bool load(std::string path);
     /// load(), under the name the resource cache calls.

@@ -31,7 +31,8 @@ public:
     /// longer than 30 seconds, holds more than 2,880,000 samples (30 seconds of
     /// 48 kHz stereo) whatever its rate, declares no channels or more than 8,
     /// a rate of 0 Hz or above 384 kHz, or no samples, or is a WAV file whose header declares more
-    /// samples than the file can hold or whose data comes before its format chunk. A file that
+    /// samples than the file can hold or whose data comes before its format chunk, or an Ogg
+    /// file whose pages are damaged, out of order or hidden in other data. A file that
     /// ends before the declared count is refused, having cost no more than the samples its
     /// header was allowed to declare.
     bool load(std::string path);

@@ -1,5 +1,6 @@
 #include <Vorn/Audio/SoundHeader.hpp>
 
+#include <Vorn/Audio/OggPages.hpp>
 #include <Vorn/Utility/FileReport.hpp>
 #include <Vorn/Utility/SfmlErrorStream.hpp>
 
@@ -61,9 +62,8 @@ bool isRiffWave(sf::InputStream& in) {
            std::string_view(start.data() + 8, 4) == "WAVE";
 }
 
-} // namespace
-
-std::string SoundHeader::openingRefusal(sf::InputStream& in) {
+// Why SFML's WAV reader may not be handed `in`; empty when it may.
+std::string wavChunksRefusal(sf::InputStream& in) {
     const auto readAt = [&in](sf::Int64 at, std::array<char, 8>& into, sf::Int64 count) {
         return in.seek(at) == at && in.read(into.data(), count) == count;
     };
@@ -83,6 +83,14 @@ std::string SoundHeader::openingRefusal(sf::InputStream& in) {
             return "its WAV data comes before the format chunk that describes it";
         at += 8 + static_cast<sf::Int64>(le32(chunk, 4));
     }
+}
+
+} // namespace
+
+std::string SoundHeader::openingRefusal(sf::InputStream& in) {
+    if (std::string why = wavChunksRefusal(in); !why.empty())
+        return why;
+    return detail::oggPagesRefusal(in);
 }
 
 std::optional<SoundHeader> SoundHeader::open(sf::InputSoundFile& file, sf::InputStream& in,

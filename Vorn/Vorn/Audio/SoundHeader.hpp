@@ -41,7 +41,8 @@ public:
     static std::optional<SoundHeader> read(sf::InputStream& in);
     /// Why the sound in `in` may not be handed to SFML's readers at all; empty when it may.
     /// SFML's WAV reader divides the length of the "data" chunk by the sample size that it reads
-    /// from the "fmt " chunk, so a file whose data comes first stops the program.
+    /// from the "fmt " chunk, so a file whose data comes first stops the program; and an Ogg
+    /// file's pages must be in order (detail::oggPagesRefusal) before libogg reads them.
     static std::string openingRefusal(sf::InputStream& in);
     /// open() on the sound file at `path`, through `in`, which must outlive `file`. Whatever keeps
     /// it from opening is named once (FileReport), a file that SFML's readers cannot open with
