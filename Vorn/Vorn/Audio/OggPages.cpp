@@ -92,6 +92,30 @@ std::optional<Page> pageAt(sf::InputStream& in, sf::Int64 at) {
     return page;
 }
 
+// Whether the bytes from `at` on are the start of a page that the file ends inside of: a file
+// cut short, whose last page libogg waits for in vain and never reads.
+bool endsInsidePage(sf::InputStream& in, sf::Int64 at, sf::Int64 size) {
+    const auto left = static_cast<std::size_t>(size - at);
+    std::array<char, headerBytes> header{};
+    const std::size_t readable = std::min(left, headerBytes);
+    const std::size_t patternPart = std::min(readable, capturePattern.size());
+    if (in.seek(at) != at || !readAll(in, header.data(), readable) ||
+        std::string_view(header.data(), patternPart) != capturePattern.substr(0, patternPart))
+        return false;
+    if (readable < headerBytes)
+        return true;
+    const std::size_t segments = static_cast<unsigned char>(header[headerBytes - 1]);
+    std::array<char, 255> table{};
+    if (headerBytes + segments > left)
+        return true;
+    if (!readAll(in, table.data(), segments))
+        return false;
+    std::size_t length = headerBytes + segments;
+    for (std::size_t i = 0; i < segments; ++i)
+        length += static_cast<unsigned char>(table[i]);
+    return length > left;
+}
+
 // Looks for pages where a reader that loses its place would find them: wherever the capture
 // pattern turns up but at the start of a real page.
 class HiddenPages {
@@ -199,6 +223,8 @@ std::string oggPagesRefusal(sf::InputStream& in) {
     Link link;
     for (sf::Int64 at = 0; at < size;) {
         const std::optional<Page> page = pageAt(in, at);
+        if (!page && endsInsidePage(in, at, size))
+            return {};
         if (!page)
             return "its bytes from " + std::to_string(at) + " on are no intact Ogg page";
         if (std::string why = link.refusal(*page, at); !why.empty())

@@ -12,8 +12,9 @@
 namespace vorn::detail {
 
 /// Why the Ogg pages in `in` may not be read; empty when they may, or when `in` holds no page an
-/// Ogg reader could find. A file that starts with an Ogg page must be pages to its end, each
-/// with its checksum right, each stream begun by its first page, its pages numbered one after
+/// Ogg reader could find. A file that starts with an Ogg page must be pages to its end (or to
+/// a last page that it ends inside of, cut short, which no reader takes), each with its checksum
+/// right, each stream begun by its first page, its pages numbered one after
 /// another up to its last, and a stream begun only among the first pages of a link of streams.
 /// No page may lie hidden inside another, nor in the first bytes of a file of another format,
 /// where an Ogg reader looking for a first page would find it.
