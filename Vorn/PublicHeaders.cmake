@@ -1,7 +1,9 @@
-# The engine's API: the headers a game written on vorn includes, installed and documented. The
-# others under Vorn/Vorn (the broad phase, the list check, the display, audio-device and stop
-# signal checks, the loadable-file test and the guarded error stream) are its machinery: they
-# are not installed, and no header here includes one of them.
+# The engine's API: the headers a game written on vorn includes, installed and documented, which
+# lie beside the engine's sources under Vorn/Vorn. Its machinery's headers (the broad phase, the
+# checks of pictures, sounds and files, the display, audio-device and stop signal checks, the
+# guarded error stream) lie apart under Vorn/Private/Vorn: they are not installed, only the
+# engine and its own tests, benchmarks and fuzz targets see them (vorn_internals), and no
+# header here includes one of them.
 set(VORN_PUBLIC_HEADERS
     Audio/Music.hpp
     Audio/SoundEffect.hpp
