@@ -9,6 +9,12 @@ namespace sf {
 class Font;
 }
 
+namespace vorn {
+class Image;
+class Music;
+class SoundEffect;
+} // namespace vorn
+
 /// Loads each asset file once per run and hands out the loaded object by
 /// reference, so a texture, sound buffer, music stream or font exists once
 /// however many entities copy it.
@@ -34,10 +40,14 @@ private:
     static Cache& resources();
     // Whether the loader may be handed `path` (vorn::LoadableFile::admits).
     static bool loadable(const std::string& path);
-    // Loads `object` from `path`: through its own loadFromFile, which reports a failure itself,
-    // or, for a font, SFML's, whose failure is reported here in the engine's words.
+    // Loads `object` from `path`, the file admitted once: the engine's own loaders admit it
+    // themselves and report a failure; for a font, or an object of another type, the file is
+    // admitted here first, and a font that SFML fails to load is reported in the engine's words.
     template <typename T>
     static void load(T& object, const std::string& path);
+    static void load(vorn::Image& image, const std::string& path);
+    static void load(vorn::SoundEffect& sound, const std::string& path);
+    static void load(vorn::Music& music, const std::string& path);
     static void load(sf::Font& font, const std::string& path);
 };
 
@@ -50,12 +60,12 @@ T& Resources::get(const std::string& path) {
     const auto inserted = cache.emplace(path, T{}).first;
     T& object = boost::any_cast<T&>(inserted->second);
     // Loaded in place: a copy would lose the shares that the cache must own.
-    if (loadable(path))
-        load(object, path);
+    load(object, path);
     return object;
 }
 
 template <typename T>
 void Resources::load(T& object, const std::string& path) {
-    object.loadFromFile(path);
+    if (loadable(path))
+        object.loadFromFile(path);
 }
