@@ -1,10 +1,9 @@
 #include <Vorn/Graphics/Shape.hpp>
 
+#include <Vorn/Graphics/DrawState.hpp>
 #include <Vorn/Graphics/Image.hpp>
 #include <Vorn/Graphics/ShownArea.hpp>
 #include <Vorn/System/Camera.hpp>
-#include <Vorn/System/Game.hpp>
-#include <Vorn/System/Window.hpp>
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Shape.hpp>
@@ -36,16 +35,15 @@ float Shape::getOutlineThickness() const { return sfmlShape().getOutlineThicknes
 void Shape::draw(const Transform& parent, const Camera& camera) {
     sf::Shape& shown = sfmlShape();
     transform(this, parent.pos, parent.rotation, camera, shown);
-    const auto& window = Game::window();
-    if (!window) {
+    sf::RenderWindow* target = detail::DrawState::target();
+    if (!target) {
         return;
     }
     // The same test as the images', on the box around the shape with its outline.
-    sf::RenderWindow& target = window->SFMLWindow();
-    if (Image::isCulling() && !ShownArea::mayShow(target, shown.getGlobalBounds())) {
+    if (Image::isCulling() && !ShownArea::mayShow(*target, shown.getGlobalBounds())) {
         return;
     }
-    target.draw(shown);
+    target->draw(shown);
 }
 
 } // namespace vorn

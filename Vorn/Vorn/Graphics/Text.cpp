@@ -1,7 +1,6 @@
 #include <Vorn/Graphics/Text.hpp>
 
-#include <Vorn/System/Game.hpp>
-#include <Vorn/System/Window.hpp>
+#include <Vorn/Graphics/DrawState.hpp>
 #include <Vorn/Utility/Utf8.hpp>
 
 #include <SFML/System/String.hpp>
@@ -35,8 +34,8 @@ Vector<float> Text::getSize() const {
 
 void Text::draw(const Transform& parent, const Camera& camera) {
     Graphic::transform(this, parent.pos, parent.rotation, camera, text_);
-    if (const auto& window = Game::window())
-        window->SFMLWindow().draw(text_);
+    if (sf::RenderWindow* target = detail::DrawState::target())
+        target->draw(text_);
 }
 
 } // namespace vorn

@@ -1,5 +1,6 @@
 #include <Vorn/System/Game.hpp>
 
+#include <Vorn/Graphics/DrawState.hpp>
 #include <Vorn/System/Controller.hpp>
 #include <Vorn/System/DisplayCheck.hpp>
 #include <Vorn/System/FrameClock.hpp>
@@ -36,7 +37,8 @@ bool Game::initialized_ = false;
 bool Game::run_ = false;
 bool Game::popWorld_ = false;
 
-Game::WindowSlot::~WindowSlot() = default;
+// The graphics draw on the window held, told through their own layer's draw state.
+Game::WindowSlot::~WindowSlot() { detail::DrawState::setTarget(nullptr); }
 
 Window& Game::WindowSlot::operator*() const { return *operator->(); }
 
@@ -51,10 +53,14 @@ Window* Game::WindowSlot::operator->() const {
 
 Game::WindowSlot& Game::WindowSlot::operator=(std::unique_ptr<Window> window) {
     window_ = std::move(window);
+    detail::DrawState::setTarget(window_ ? &window_->SFMLWindow() : nullptr);
     return *this;
 }
 
-void Game::WindowSlot::reset() { window_.reset(); }
+void Game::WindowSlot::reset() {
+    detail::DrawState::setTarget(nullptr);
+    window_.reset();
+}
 
 bool Game::initialize(Vector<unsigned int> size, int frameRate) {
     if (initialized_) {
