@@ -2,6 +2,7 @@
 
 #include <Vorn/Graphics/PictureBytes.hpp>
 #include <Vorn/Graphics/PictureFile.hpp>
+#include <Vorn/Graphics/SheetGrid.hpp>
 #include <Vorn/Graphics/ShownArea.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Camera.hpp>
@@ -329,37 +330,7 @@ Vector<float> Image::clipSize() const {
 
 void Image::setClipByIndex(Vector<unsigned int> frameSize, std::uint32_t index,
                            Vector<unsigned int> spacing, Rect<unsigned int> region) {
-    if (frameSize.x == 0 || frameSize.y == 0) {
-        throw std::invalid_argument("setClipByIndex: frame size " + describe(frameSize) +
-                                    " must be at least one pixel each way");
-    }
-    Rect<unsigned int> clip{0, 0, frameSize.x, frameSize.y};
-    const Vector<unsigned int> textureSize = getTextureSize();
-    if (region.x > textureSize.x || region.y > textureSize.y) {
-        throw std::invalid_argument("subClip bounds outside texture");
-    }
-
-    const std::uint32_t room = textureSize.x - region.x;
-    const std::uint32_t cellWidth = frameSize.x + spacing.x;
-    const std::uint32_t cellHeight = frameSize.y + spacing.y;
-    const std::uint32_t remainder = room % cellWidth;
-    // The last frame needs no spacing after it. A region narrower than one frame (the 0 x 0
-    // texture of a picture that failed to load, say) still holds one column, so a missing
-    // sprite sheet shows nothing instead of stopping the game.
-    const std::uint32_t columns =
-        std::max<std::uint32_t>(1, (room - remainder) / cellWidth + remainder / frameSize.x);
-
-    const std::uint32_t column = index % columns;
-    const std::uint32_t row = index / columns;
-    clip.x = region.x + cellWidth * column;
-    clip.y = region.y + cellHeight * row;
-    if (region.w != 0) {
-        clip.w = region.w;
-    }
-    if (region.h != 0) {
-        clip.h = region.h;
-    }
-    setClip(clip);
+    setClip(detail::sheetFrame(getTextureSize(), frameSize, index, spacing, region));
 }
 
 void Image::setClip(Rect<unsigned int> rect) {
