@@ -198,19 +198,18 @@ bool Image::drawsThroughSpriteBatch() const { return true; }
 void Image::draw(const Transform& parent, const Camera& camera) {
     // The placement is taken even when nothing is drawn: the size reports the last one.
     held_.place(*this, parent, camera);
-    const Placement& placement = held_.placement();
     const auto& window = Game::window();
-    if (window && culling_ && ShownArea::farOutside(window->SFMLWindow(), placement, clipSize())) {
+    if (!window) {
         return;
     }
+    sf::RenderWindow& target = window->SFMLWindow();
     sf::Sprite shown = sprite();
-    apply(placement, shown);
-    if (window) {
-        sf::RenderWindow& target = window->SFMLWindow();
-        if ((!culling_ || ShownArea::mayShow(target, shown.getGlobalBounds())) &&
-            !SpriteBatch::add(target, shown)) {
-            target.draw(shown);
-        }
+    apply(held_.placement(), shown);
+    if (culling_ && !ShownArea::mayShow(target, shown)) {
+        return;
+    }
+    if (!SpriteBatch::add(target, shown)) {
+        target.draw(shown);
     }
 }
 

@@ -198,9 +198,8 @@ private:
 
     // The size of the clip, whichever way a negative side flips it.
     Vector<float> clipSize() const;
-    // The sprite that shows the clip of the picture, made afresh for each draw that may light a
-    // pixel: an image keeps only the clip and the placement, so that the many far off the screen
-    // are small and a draw that finds one there reads and writes only a few bytes.
+    // The sprite that shows the clip of the picture, made afresh for each draw: an image keeps
+    // only the clip and the placement, so that the many far off the screen are small.
     sf::Sprite sprite() const;
 
     static bool culling_;

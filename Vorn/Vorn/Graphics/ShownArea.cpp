@@ -1,6 +1,7 @@
 #include <Vorn/Graphics/ShownArea.hpp>
 
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/View.hpp>
 
 #include <algorithm>
@@ -80,22 +81,25 @@ std::optional<ShownArea::Edges> ShownArea::viewArea(const sf::RenderTarget& targ
                  static_cast<double>(area.top + area.height) + marginY};
 }
 
-bool ShownArea::farOutside(const sf::RenderTarget& target, const Graphic::Placement& placement,
-                           Vector<float> clipSize) {
+bool ShownArea::mayShow(const sf::RenderTarget& target, const sf::Sprite& sprite) {
     const Shown& shown = shownOn(target);
     if (!shown.known) {
+        return true;
+    }
+    const sf::FloatRect own = sprite.getLocalBounds();
+    const sf::Vector2f origin = sprite.getOrigin();
+    const sf::Vector2f scale = sprite.getScale();
+    const sf::Vector2f pos = sprite.getPosition();
+    const float reachX =
+        std::max(std::fabs(origin.x), std::fabs(own.width - origin.x)) * std::fabs(scale.x);
+    const float reachY =
+        std::max(std::fabs(origin.y), std::fabs(own.height - origin.y)) * std::fabs(scale.y);
+    const float reach = std::sqrt(reachX * reachX + reachY * reachY);
+    if (pos.x + reach < shown.left || pos.x - reach > shown.right || pos.y + reach < shown.top ||
+        pos.y - reach > shown.bottom) {
         return false;
     }
-    const Vector<float> origin = placement.origin;
-    const Vector<float> scale = placement.scale;
-    const Vector<float> pos = placement.pos;
-    const float reachX =
-        std::max(std::fabs(origin.x), std::fabs(clipSize.x - origin.x)) * std::fabs(scale.x);
-    const float reachY =
-        std::max(std::fabs(origin.y), std::fabs(clipSize.y - origin.y)) * std::fabs(scale.y);
-    const float reach = std::sqrt(reachX * reachX + reachY * reachY);
-    return pos.x + reach < shown.left || pos.x - reach > shown.right || pos.y + reach < shown.top ||
-           pos.y - reach > shown.bottom;
+    return mayShow(target, sprite.getGlobalBounds());
 }
 
 bool ShownArea::mayShow(const sf::RenderTarget& target, const sf::FloatRect& bounds) {
