@@ -197,14 +197,14 @@ bool Image::drawsThroughSpriteBatch() const { return true; }
 
 void Image::draw(const Transform& parent, const Camera& camera) {
     // The placement is taken even when nothing is drawn: the size reports the last one.
-    held_.place(*this, parent, camera);
+    const Placement& placement = held_.place(*this, parent, camera);
     const auto& window = Game::window();
     if (!window) {
         return;
     }
     sf::RenderWindow& target = window->SFMLWindow();
     sf::Sprite shown = sprite();
-    apply(held_.placement(), shown);
+    apply(placement, shown);
     if (culling_ && !ShownArea::mayShow(target, shown)) {
         return;
     }

@@ -50,8 +50,9 @@ public:
     // The placement of the last draw, for a change of its own; a record is made on first use.
     Graphic::Placement& placementToChange();
     // Records where `graphic` lands as a child of `parent` seen through `camera`, at this world
-    // draw (World::drawNumber).
-    void place(const Graphic& graphic, const Transform& parent, const Camera& camera);
+    // draw (World::drawNumber), and gives that placement.
+    const Graphic::Placement& place(const Graphic& graphic, const Transform& parent,
+                                    const Camera& camera);
     // Records the placement of the last world draw if that draw left `owner` out of view after
     // the placement recorded last: the world leaves such entities' graphics to work it out when
     // asked, with the camera of that draw.

@@ -71,10 +71,12 @@ const Graphic::Placement& PlacedPicture::placement() const {
 
 Graphic::Placement& PlacedPicture::placementToChange() { return record().placement; }
 
-void PlacedPicture::place(const Graphic& graphic, const Transform& parent, const Camera& camera) {
+const Graphic::Placement& PlacedPicture::place(const Graphic& graphic, const Transform& parent,
+                                               const Camera& camera) {
     PlacementRecord& made = record();
     made.placement = Graphic::place(&graphic, parent.pos, parent.rotation, camera);
     made.at = World::drawNumber();
+    return made.placement;
 }
 
 void PlacedPicture::catchUp(const Graphic& graphic, const Entity& owner) {

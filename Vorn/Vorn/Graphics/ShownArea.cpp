@@ -61,6 +61,12 @@ const Shown& shownOn(const sf::RenderTarget& target) {
     return shown;
 }
 
+// Whether `bounds` touch the area `shown`, which is known.
+bool overlaps(const Shown& shown, const sf::FloatRect& bounds) {
+    return bounds.left <= shown.right && shown.left <= bounds.left + bounds.width &&
+           bounds.top <= shown.bottom && shown.top <= bounds.top + bounds.height;
+}
+
 } // namespace
 
 std::optional<ShownArea::Edges> ShownArea::viewArea(const sf::RenderTarget& target,
@@ -99,16 +105,12 @@ bool ShownArea::mayShow(const sf::RenderTarget& target, const sf::Sprite& sprite
         pos.y - reach > shown.bottom) {
         return false;
     }
-    return mayShow(target, sprite.getGlobalBounds());
+    return overlaps(shown, sprite.getGlobalBounds());
 }
 
 bool ShownArea::mayShow(const sf::RenderTarget& target, const sf::FloatRect& bounds) {
     const Shown& shown = shownOn(target);
-    if (!shown.known) {
-        return true;
-    }
-    return bounds.left <= shown.right && shown.left <= bounds.left + bounds.width &&
-           bounds.top <= shown.bottom && shown.top <= bounds.top + bounds.height;
+    return !shown.known || overlaps(shown, bounds);
 }
 
 } // namespace vorn
