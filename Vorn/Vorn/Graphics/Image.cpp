@@ -2,19 +2,18 @@
 
 #include <Vorn/Graphics/PictureBytes.hpp>
 #include <Vorn/Graphics/PictureFile.hpp>
+#include <Vorn/Graphics/SharedPicture.hpp>
+#include <Vorn/Graphics/SheetGrid.hpp>
 #include <Vorn/Graphics/ShownArea.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/Window.hpp>
-#include <Vorn/System/World.hpp>
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Graphics/View.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -32,87 +31,6 @@ std::string describe(Vector<unsigned int> v) {
 
 } // namespace
 
-struct Image::Picture {
-    sf::Texture texture;
-    // Empty until pixels() fills it.
-    sf::Image pixels;
-    // Whether the picture loaded: an image with one loads no other.
-    bool loaded = false;
-    // The images that hold the picture.
-    std::atomic<std::size_t> holders = 0;
-};
-
-void intrusive_ptr_add_ref(Image::Picture* picture) {
-    picture->holders.fetch_add(1, std::memory_order_relaxed);
-}
-
-void intrusive_ptr_release(Image::Picture* picture) {
-    if (picture->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        delete picture;
-    }
-}
-
-Image::Held::Held(const Held& other) {
-    if (const Placed* record = other.findRecord()) {
-        word_ = reinterpret_cast<std::uintptr_t>(new Placed(*record)) | 1;
-    } else if (Picture* picture = other.picture()) {
-        intrusive_ptr_add_ref(picture);
-        word_ = reinterpret_cast<std::uintptr_t>(picture);
-    }
-}
-
-Image::Held::Held(Held&& other) noexcept : word_(std::exchange(other.word_, 0)) {}
-
-Image::Held& Image::Held::operator=(Held&& other) noexcept {
-    if (this != &other) {
-        release();
-        word_ = std::exchange(other.word_, 0);
-    }
-    return *this;
-}
-
-Image::Held::~Held() { release(); }
-
-void Image::Held::release() noexcept {
-    if (Placed* record = findRecord()) {
-        delete record;
-    } else if (Picture* picture = this->picture()) {
-        intrusive_ptr_release(picture);
-    }
-    word_ = 0;
-}
-
-Image::Picture* Image::Held::picture() const {
-    if (const Placed* record = findRecord()) {
-        return record->picture.get();
-    }
-    return reinterpret_cast<Picture*>(word_);
-}
-
-void Image::Held::setPicture(boost::intrusive_ptr<Picture> picture) {
-    if (Placed* record = findRecord()) {
-        record->picture = std::move(picture);
-        return;
-    }
-    release();
-    word_ = reinterpret_cast<std::uintptr_t>(picture.detach());
-}
-
-Image::Placed* Image::Held::findRecord() const {
-    return (word_ & 1) != 0 ? reinterpret_cast<Placed*>(word_ & ~std::uintptr_t{1}) : nullptr;
-}
-
-Image::Placed& Image::Held::record() {
-    if (Placed* record = findRecord()) {
-        return *record;
-    }
-    auto* const made = new Placed();
-    // The record takes over the reference the word held.
-    made->picture = boost::intrusive_ptr<Picture>(reinterpret_cast<Picture*>(word_), false);
-    word_ = reinterpret_cast<std::uintptr_t>(made) | 1;
-    return *made;
-}
-
 bool Image::culling_ = true;
 
 Image::Image(std::string path) { load(std::move(path)); }
@@ -128,12 +46,12 @@ Image::Image(const Image& other)
 Image& Image::operator=(const Image& other) {
     if (this != &other) {
         other.settle();
-        assign(other, Held(other.held_));
+        assign(other, detail::PlacedPicture(other.held_));
     }
     return *this;
 }
 
-void Image::assign(const Image& other, Held held) {
+void Image::assign(const Image& other, detail::PlacedPicture held) {
     Graphic::operator=(other);
     clip_ = other.clip_;
     held_ = std::move(held);
@@ -151,16 +69,8 @@ Image& Image::operator=(Image&& other) noexcept {
     return *this;
 }
 
-const Graphic::Placement& Image::placement() const {
-    static const Placed never;
-    const Placed* record = held_.findRecord();
-    return record ? record->placement : never.placement;
-}
-
-Image::Placed& Image::placed() const { return held_.record(); }
-
 bool Image::loaded() const {
-    const Picture* picture = held_.picture();
+    const detail::SharedPicture* picture = held_.picture();
     return picture && picture->loaded;
 }
 
@@ -204,15 +114,7 @@ void Image::settle() const {
     if (!entity || !isVisible()) {
         return;
     }
-    // The world draws the image's owner or leaves it out of view; only in the latter case is
-    // the placement of that draw still to be worked out.
-    const Placed* record = held_.findRecord();
-    if (const Camera* camera = World::cameraLeavingOut(*entity, record ? record->at : 0)) {
-        const Transform& parent = entity->getTransform();
-        Placed& made = placed();
-        made.placement = place(this, parent.pos, parent.rotation, *camera);
-        made.at = World::drawNumber();
-    }
+    held_.catchUp(*this, *entity);
 }
 
 float Image::reach() const {
@@ -264,7 +166,7 @@ bool Image::loadWith(const std::function<bool(sf::Texture&)>& fill) {
     }
     // The pixels are filled from the texture when a pixel is first read or changed (see
     // pixels()).
-    const boost::intrusive_ptr<Picture> picture(new Picture());
+    const boost::intrusive_ptr<detail::SharedPicture> picture(new detail::SharedPicture());
     held_.setPicture(picture);
     picture->loaded = fill(picture->texture);
     // A fresh sprite shows its whole picture; one that already shows a real clip keeps it. A
@@ -284,7 +186,7 @@ Vector<float> Image::getSize() const {
     settle();
     // The sprite's own bounds, a rectangle of the clip's size at the origin, as placed.
     sf::Transformable shown;
-    apply(placement(), shown);
+    apply(held_.placement(), shown);
     const Vector<float> clip = clipSize();
     const sf::FloatRect bounds =
         shown.getTransform().transformRect(sf::FloatRect(0.0f, 0.0f, clip.x, clip.y));
@@ -295,28 +197,25 @@ bool Image::drawsThroughSpriteBatch() const { return true; }
 
 void Image::draw(const Transform& parent, const Camera& camera) {
     // The placement is taken even when nothing is drawn: the size reports the last one.
-    Placed& record = placed();
-    record.placement = place(this, parent.pos, parent.rotation, camera);
-    record.at = World::drawNumber();
+    const Placement& placement = held_.place(*this, parent, camera);
     const auto& window = Game::window();
-    if (window && culling_ &&
-        ShownArea::farOutside(window->SFMLWindow(), record.placement, clipSize())) {
+    if (!window) {
         return;
     }
+    sf::RenderWindow& target = window->SFMLWindow();
     sf::Sprite shown = sprite();
-    apply(record.placement, shown);
-    if (window) {
-        sf::RenderWindow& target = window->SFMLWindow();
-        if ((!culling_ || ShownArea::mayShow(target, shown.getGlobalBounds())) &&
-            !SpriteBatch::add(target, shown)) {
-            target.draw(shown);
-        }
+    apply(placement, shown);
+    if (culling_ && !ShownArea::mayShow(target, shown)) {
+        return;
+    }
+    if (!SpriteBatch::add(target, shown)) {
+        target.draw(shown);
     }
 }
 
 sf::Sprite Image::sprite() const {
     sf::Sprite shown;
-    if (const Picture* picture = held_.picture()) {
+    if (const detail::SharedPicture* picture = held_.picture()) {
         shown.setTexture(picture->texture);
     }
     shown.setTextureRect(clip_);
@@ -329,37 +228,7 @@ Vector<float> Image::clipSize() const {
 
 void Image::setClipByIndex(Vector<unsigned int> frameSize, std::uint32_t index,
                            Vector<unsigned int> spacing, Rect<unsigned int> region) {
-    if (frameSize.x == 0 || frameSize.y == 0) {
-        throw std::invalid_argument("setClipByIndex: frame size " + describe(frameSize) +
-                                    " must be at least one pixel each way");
-    }
-    Rect<unsigned int> clip{0, 0, frameSize.x, frameSize.y};
-    const Vector<unsigned int> textureSize = getTextureSize();
-    if (region.x > textureSize.x || region.y > textureSize.y) {
-        throw std::invalid_argument("subClip bounds outside texture");
-    }
-
-    const std::uint32_t room = textureSize.x - region.x;
-    const std::uint32_t cellWidth = frameSize.x + spacing.x;
-    const std::uint32_t cellHeight = frameSize.y + spacing.y;
-    const std::uint32_t remainder = room % cellWidth;
-    // The last frame needs no spacing after it. A region narrower than one frame (the 0 x 0
-    // texture of a picture that failed to load, say) still holds one column, so a missing
-    // sprite sheet shows nothing instead of stopping the game.
-    const std::uint32_t columns =
-        std::max<std::uint32_t>(1, (room - remainder) / cellWidth + remainder / frameSize.x);
-
-    const std::uint32_t column = index % columns;
-    const std::uint32_t row = index / columns;
-    clip.x = region.x + cellWidth * column;
-    clip.y = region.y + cellHeight * row;
-    if (region.w != 0) {
-        clip.w = region.w;
-    }
-    if (region.h != 0) {
-        clip.h = region.h;
-    }
-    setClip(clip);
+    setClip(detail::sheetFrame(getTextureSize(), frameSize, index, spacing, region));
 }
 
 void Image::setClip(Rect<unsigned int> rect) {
@@ -374,65 +243,59 @@ Rect<unsigned int> Image::getClip() const {
 }
 
 Vector<unsigned int> Image::getTextureSize() const {
-    const Picture* picture = held_.picture();
-    if (!picture) {
-        return {0u, 0u};
-    }
-    const sf::Vector2u size = picture->texture.getSize();
-    return {size.x, size.y};
+    const detail::SharedPicture* picture = held_.picture();
+    return picture ? picture->size() : Vector<unsigned int>(0u, 0u);
 }
 
 void Image::setSize(Vector<float> size) {
     settle();
     const Rect<unsigned int> clip = getClip();
-    placed().placement.scale = {size.x / static_cast<float>(clip.w),
-                                size.y / static_cast<float>(clip.h)};
+    held_.placementToChange().scale = {size.x / static_cast<float>(clip.w),
+                                       size.y / static_cast<float>(clip.h)};
 }
 
 void Image::makeUnique() {
-    const Picture* shared = held_.picture();
-    if (!shared) {
-        return;
+    if (const detail::SharedPicture* shared = held_.picture()) {
+        held_.setPicture(shared->copy());
     }
-    boost::intrusive_ptr<Picture> unique(new Picture());
-    unique->texture = shared->texture;
-    unique->loaded = shared->loaded;
-    held_.setPicture(std::move(unique));
 }
 
 sf::Color Image::getPixel(Vector<unsigned int> pos) const {
     checkPixel(pos, "getPixel");
-    return pixels().getPixel(pos.x, pos.y);
+    return held_.picture()->pixels().getPixel(pos.x, pos.y);
 }
 
 void Image::setPixel(Vector<unsigned int> pos, sf::Color colour) {
     checkPixel(pos, "setPixel");
-    pixels().setPixel(pos.x, pos.y, colour);
-    uploadPixels();
+    detail::SharedPicture& picture = *held_.picture();
+    picture.pixels().setPixel(pos.x, pos.y, colour);
+    picture.upload();
 }
 
 void Image::fillColor(sf::Color from, sf::Color to) {
-    if (!held_.picture()) {
+    detail::SharedPicture* const picture = held_.picture();
+    if (!picture) {
         return;
     }
-    sf::Image& picture = pixels();
-    const sf::Vector2u size = picture.getSize();
+    sf::Image& pixels = picture->pixels();
+    const sf::Vector2u size = pixels.getSize();
     for (unsigned int y = 0; y < size.y; ++y) {
         for (unsigned int x = 0; x < size.x; ++x) {
-            if (picture.getPixel(x, y) == from) {
-                picture.setPixel(x, y, to);
+            if (pixels.getPixel(x, y) == from) {
+                pixels.setPixel(x, y, to);
             }
         }
     }
-    uploadPixels();
+    picture->upload();
 }
 
 void Image::setColorAlpha(sf::Color colour, std::uint8_t alpha) {
-    if (!held_.picture()) {
+    detail::SharedPicture* const picture = held_.picture();
+    if (!picture) {
         return;
     }
-    pixels().createMaskFromColor(colour, alpha);
-    uploadPixels();
+    picture->pixels().createMaskFromColor(colour, alpha);
+    picture->upload();
 }
 
 void Image::checkPixel(Vector<unsigned int> pos, const char* operation) const {
@@ -443,15 +306,5 @@ void Image::checkPixel(Vector<unsigned int> pos, const char* operation) const {
                                 " lies outside the picture of size " + describe(size));
     }
 }
-
-sf::Image& Image::pixels() const {
-    Picture& picture = *held_.picture();
-    if (picture.pixels.getSize() == sf::Vector2u() && picture.texture.getSize() != sf::Vector2u()) {
-        picture.pixels = picture.texture.copyToImage();
-    }
-    return picture.pixels;
-}
-
-void Image::uploadPixels() { held_.picture()->texture.update(pixels()); }
 
 } // namespace vorn

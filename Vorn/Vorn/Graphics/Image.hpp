@@ -20,6 +20,55 @@
 
 namespace vorn {
 
+namespace detail {
+
+class SharedPicture;
+struct PlacementRecord;
+
+// The picture an image shows and the placement of its last draw, in one plain pointer's room so
+// that an image stays small: until the image is first placed, the picture itself (null until a
+// picture is loaded), holding a reference to it; from then on a record of the placement, marked
+// by the word's lowest bit, which holds the picture. The many images that fly out of view before
+// any draw finds them never hold a record. Declared here because an image holds one; the rest
+// of it lives beside Image, in PlacedPicture.cpp.
+class PlacedPicture {
+public:
+    PlacedPicture() = default;
+    // Shares the picture, and copies the record if there is one.
+    PlacedPicture(const PlacedPicture& other);
+    PlacedPicture& operator=(const PlacedPicture&) = delete;
+    PlacedPicture(PlacedPicture&& other) noexcept;
+    PlacedPicture& operator=(PlacedPicture&& other) noexcept;
+    ~PlacedPicture();
+
+    // Null until a picture is set.
+    SharedPicture* picture() const;
+    void setPicture(boost::intrusive_ptr<SharedPicture> picture);
+
+    // The placement of the last draw, or the one a graphic never placed reports.
+    const Graphic::Placement& placement() const;
+    // The placement of the last draw, for a change of its own; a record is made on first use.
+    Graphic::Placement& placementToChange();
+    // Records where `graphic` lands as a child of `parent` seen through `camera`, at this world
+    // draw (World::drawNumber), and gives that placement.
+    const Graphic::Placement& place(const Graphic& graphic, const Transform& parent,
+                                    const Camera& camera);
+    // Records the placement of the last world draw if that draw left `owner` out of view after
+    // the placement recorded last: the world leaves such entities' graphics to work it out when
+    // asked, with the camera of that draw.
+    void catchUp(const Graphic& graphic, const Entity& owner);
+
+private:
+    // Null until record() first made one.
+    PlacementRecord* findRecord() const;
+    PlacementRecord& record();
+    void release() noexcept;
+
+    std::uintptr_t word_ = 0;
+};
+
+} // namespace detail
+
 /// A graphic that shows a rectangle (the clip) of a picture. Copies share one texture and one
 /// in-memory copy of the pixels (made only once a pixel is read or changed), so a picture sits in
 /// video memory once however many entities show it; pixel edits show in every copy until
@@ -137,70 +186,21 @@ protected:
     void positionChanged() override;
 
 private:
-    // The texture and the copy of its pixels that copies of an image share, counting its
-    // holders (see Image.cpp).
-    struct Picture;
-    friend void intrusive_ptr_add_ref(Picture* picture);
-    friend void intrusive_ptr_release(Picture* picture);
-    // Where a draw placed the image, and the number of the world draw (World::drawNumber) it
-    // was worked out for; and the picture, which the record holds once there is one.
-    struct Placed {
-        Placement placement{{0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, {0.0f, 0.0f}};
-        std::uint64_t at = 0;
-        boost::intrusive_ptr<Picture> picture;
-    };
-    // The picture and the record of the placement in one word, so that an image stays small:
-    // until the image is first placed, the picture itself (null until a picture is loaded),
-    // holding a reference to it; from then on the record, marked by the word's lowest bit,
-    // which holds the picture. The many images that fly out of view before any draw finds them
-    // never hold a record.
-    class Held {
-    public:
-        Held() = default;
-        // Shares the picture, and copies the record if there is one.
-        Held(const Held& other);
-        Held& operator=(const Held&) = delete;
-        Held(Held&& other) noexcept;
-        Held& operator=(Held&& other) noexcept;
-        ~Held();
-
-        Picture* picture() const;
-        void setPicture(boost::intrusive_ptr<Picture> picture);
-        // Null until record() first made one.
-        Placed* findRecord() const;
-        Placed& record();
-
-    private:
-        void release() noexcept;
-
-        std::uintptr_t word_ = 0;
-    };
-
     // Gives the image a new picture whose texture `fill` fills, unless it holds a loaded one;
     // whether `fill` succeeded.
     bool loadWith(const std::function<bool(sf::Texture&)>& fill);
     // Takes everything of `other` but its picture and placement, which come with `held`;
     // `other` is settled already.
-    void assign(const Image& other, Held held);
-    // The placement of the last draw, or the one an image never placed reports.
-    const Placement& placement() const;
-    // The record of the placement, made on first use.
-    Placed& placed() const;
+    void assign(const Image& other, detail::PlacedPicture held);
     // Whether a picture was loaded.
     bool loaded() const;
     // Throws std::out_of_range naming `pos` when it lies outside the pixel copy.
     void checkPixel(Vector<unsigned> pos, const char* operation) const;
-    // The shared copy of the pixels, made from the texture the first time something reads or
-    // changes a pixel: most pictures are only drawn, and a copy of each would double what they
-    // take. Only for an image that holds a picture.
-    sf::Image& pixels() const;
-    void uploadPixels();
 
     // The size of the clip, whichever way a negative side flips it.
     Vector<float> clipSize() const;
-    // The sprite that shows the clip of the picture, made afresh for each draw that may light a
-    // pixel: an image keeps only the clip and the placement, so that the many far off the screen
-    // are small and a draw that finds one there reads and writes only a few bytes.
+    // The sprite that shows the clip of the picture, made afresh for each draw: an image keeps
+    // only the clip and the placement, so that the many far off the screen are small.
     sf::Sprite sprite() const;
 
     static bool culling_;
@@ -209,7 +209,7 @@ private:
     sf::IntRect clip_;
     // One plain pointer's room for the texture, the pixels and the placement of the last draw,
     // once worked out (settle), so that each image is small.
-    mutable Held held_;
+    mutable detail::PlacedPicture held_;
 };
 
 } // namespace vorn

@@ -1,6 +1,7 @@
 #include <Vorn/Graphics/ShownArea.hpp>
 
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/View.hpp>
 
 #include <algorithm>
@@ -60,6 +61,12 @@ const Shown& shownOn(const sf::RenderTarget& target) {
     return shown;
 }
 
+// Whether `bounds` touch the area `shown`, which is known.
+bool overlaps(const Shown& shown, const sf::FloatRect& bounds) {
+    return bounds.left <= shown.right && shown.left <= bounds.left + bounds.width &&
+           bounds.top <= shown.bottom && shown.top <= bounds.top + bounds.height;
+}
+
 } // namespace
 
 std::optional<ShownArea::Edges> ShownArea::viewArea(const sf::RenderTarget& target,
@@ -80,31 +87,30 @@ std::optional<ShownArea::Edges> ShownArea::viewArea(const sf::RenderTarget& targ
                  static_cast<double>(area.top + area.height) + marginY};
 }
 
-bool ShownArea::farOutside(const sf::RenderTarget& target, const Graphic::Placement& placement,
-                           Vector<float> clipSize) {
-    const Shown& shown = shownOn(target);
-    if (!shown.known) {
-        return false;
-    }
-    const Vector<float> origin = placement.origin;
-    const Vector<float> scale = placement.scale;
-    const Vector<float> pos = placement.pos;
-    const float reachX =
-        std::max(std::fabs(origin.x), std::fabs(clipSize.x - origin.x)) * std::fabs(scale.x);
-    const float reachY =
-        std::max(std::fabs(origin.y), std::fabs(clipSize.y - origin.y)) * std::fabs(scale.y);
-    const float reach = std::sqrt(reachX * reachX + reachY * reachY);
-    return pos.x + reach < shown.left || pos.x - reach > shown.right || pos.y + reach < shown.top ||
-           pos.y - reach > shown.bottom;
-}
-
-bool ShownArea::mayShow(const sf::RenderTarget& target, const sf::FloatRect& bounds) {
+bool ShownArea::mayShow(const sf::RenderTarget& target, const sf::Sprite& sprite) {
     const Shown& shown = shownOn(target);
     if (!shown.known) {
         return true;
     }
-    return bounds.left <= shown.right && shown.left <= bounds.left + bounds.width &&
-           bounds.top <= shown.bottom && shown.top <= bounds.top + bounds.height;
+    const sf::FloatRect own = sprite.getLocalBounds();
+    const sf::Vector2f origin = sprite.getOrigin();
+    const sf::Vector2f scale = sprite.getScale();
+    const sf::Vector2f pos = sprite.getPosition();
+    const float reachX =
+        std::max(std::fabs(origin.x), std::fabs(own.width - origin.x)) * std::fabs(scale.x);
+    const float reachY =
+        std::max(std::fabs(origin.y), std::fabs(own.height - origin.y)) * std::fabs(scale.y);
+    const float reach = std::sqrt(reachX * reachX + reachY * reachY);
+    if (pos.x + reach < shown.left || pos.x - reach > shown.right || pos.y + reach < shown.top ||
+        pos.y - reach > shown.bottom) {
+        return false;
+    }
+    return overlaps(shown, sprite.getGlobalBounds());
+}
+
+bool ShownArea::mayShow(const sf::RenderTarget& target, const sf::FloatRect& bounds) {
+    const Shown& shown = shownOn(target);
+    return !shown.known || overlaps(shown, bounds);
 }
 
 } // namespace vorn
