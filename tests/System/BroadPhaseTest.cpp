@@ -7,6 +7,7 @@
 // broad phase must pass its own check of its invariants.
 #include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/Entity.hpp>
+#include <Vorn/System/SortStablyByTail.hpp>
 #include <Vorn/System/World.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
 
