@@ -95,6 +95,10 @@ void DrawIndex::clear() {
     drawnAlways_.clear();
     changes_.clear();
     std::fill(changed_.begin(), changed_.end(), false);
+    // Keys freed meanwhile keep nothing for the entities that take them next.
+    for (ProxyId proxy = 0; proxy < entries_.size(); ++proxy) {
+        entries_[proxy] = Entry{};
+    }
 }
 
 void DrawIndex::drawingChanged(ProxyId proxy) {

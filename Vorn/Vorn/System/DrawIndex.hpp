@@ -50,7 +50,7 @@ public:
     void narrow(ProxyId proxy, StillAreaBuilder& still) const;
     // The orders of the keys changed, along a list sorted again: those drawn every time follow.
     void sortByLayer();
-    // Takes every key out, for the world to file them anew.
+    // Takes every key out and forgets them all, for the world to file them anew.
     void clear();
 
     // The graphics of the entity of `proxy` changed: whether and where it is drawn is worked out
