@@ -5,10 +5,16 @@
 // position or a hit box, and a class that keeps its position its own way), every query must
 // give exactly what a walk of the whole list gives: the same entities in the same order, and the
 // broad phase must pass its own check of its invariants.
+#include "Support/Scene.hpp"
+
+#include <Vorn/Graphics/Image.hpp>
 #include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/Entity.hpp>
+#include <Vorn/System/SortStablyByTail.hpp>
 #include <Vorn/System/World.hpp>
 #include <Vorn/Utility/observing_ptr.hpp>
+
+#include <SFML/Graphics/Image.hpp>
 
 #include <gtest/gtest.h>
 
@@ -579,6 +585,64 @@ TEST(SortStablyByTail, SortsLikeAStableSortOfTheWhole) {
             const auto firstChange =
                 std::mismatch(sorted.begin(), sorted.end(), items.begin()).first;
             EXPECT_EQ(moved, firstChange) << "known sorted: " << known;
+        }
+    }
+}
+
+// A world keeps two indexes of its entities by the same keys: the broad phase by hit box, the
+// drawing index by the box that the graphics reach. A move is told to neither while the entity
+// stays where both keep it in its cells, so that area must be narrowed by both: an entity whose
+// graphics reach past its hit box crosses a cell of the drawing grid where its hit box crosses
+// none, and the other way round. Through every step, the world's check of its invariants holds
+// and what the draw finds in view is what a draw of every entity shows.
+struct MoveCase {
+    const char* name;
+    // The picture's side, and the hit box's, from the entity's position.
+    unsigned picture;
+    double hitbox;
+    vorn::Vector<float> start;
+    vorn::Vector<float> step;
+    std::vector<std::string> types;
+};
+
+TEST(DrawIndexTest, EntitiesAreRefiledInBothIndexesWhereverTheyCrossACell) {
+    testing_support::openGameWindow();
+    const std::vector<MoveCase> cases{
+        {"graphics reach past the hit box, into the view from the left", 40, 1.0,
+         {-140.0f, 300.0f}, {1.0f, 0.0f}, {"PlayerBullet"}},
+        {"graphics reach past the hit box, into the view from above", 40, 1.0,
+         {400.0f, -140.0f}, {0.0f, 1.0f}, {}},
+        {"the hit box reaches past the graphics, out of the view to the right", 2, 300.0,
+         {700.0f, 300.0f}, {1.5f, 0.0f}, {"EnemyBullet"}},
+        {"diagonally across the corner of four cells", 24, 5.0, {-60.0f, -60.0f},
+         {0.75f, 0.75f}, {"Planet"}},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        vorn::World world;
+        sf::Image pixels;
+        pixels.create(c.picture, c.picture, sf::Color::White);
+        const auto mover = world.makeEntity<vorn::Entity>(c.start);
+        mover->makeGraphic<vorn::Image>(pixels);
+        mover->setHitbox({0.0, 0.0, c.hitbox, c.hitbox});
+        for (const std::string& type : c.types) {
+            mover->addType(type);
+        }
+        // A second entity that stays, so that a query has something to find.
+        world.makeEntity<vorn::Entity>(vorn::Vector<float>(0.0f, 0.0f))->addType("Planet");
+        world.update();
+        for (int step = 0; step < 200; ++step) {
+            mover->moveBy(c.step);
+            ASSERT_NO_THROW(world.validate()) << "step " << step;
+            // Read back every few steps: a draw that misses the entity misses it for several.
+            if (step % 5 != 0) {
+                continue;
+            }
+            const sf::Image culled = testing_support::captureWith(world, vorn::Image::setCulling,
+                                                                  true);
+            const sf::Image whole = testing_support::captureWith(world, vorn::Image::setCulling,
+                                                                 false);
+            ASSERT_EQ(testing_support::differingPixels(culled, whole), 0) << "step " << step;
         }
     }
 }

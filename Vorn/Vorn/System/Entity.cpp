@@ -5,6 +5,7 @@
 #include <Vorn/System/BroadPhase.hpp>
 #include <Vorn/System/Camera.hpp>
 #include <Vorn/System/Game.hpp>
+#include <Vorn/System/TypeNameSets.hpp>
 #include <Vorn/System/Window.hpp>
 #include <Vorn/System/World.hpp>
 
@@ -13,8 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <typeinfo>
@@ -33,48 +32,6 @@ const std::vector<std::string>& noTypes() {
     return none;
 }
 
-// The sets of type names in use, one shared copy each, with the number of entities carrying it.
-// Entities carry few sets of names (a kind of thing each), and a hundred thousand bullets share
-// two: each carries a pointer, not its own copy of its names. A set goes with its last carrier,
-// so that names made up one per entity do not pile up.
-struct TypeSets {
-    std::mutex guard;
-    std::map<std::vector<std::string>, std::size_t> carriers;
-};
-
-// Never destroyed, so that an entity destroyed after static destruction began still finds it.
-TypeSets& typeSets() {
-    static auto* const sets = new TypeSets;
-    return *sets;
-}
-
-const std::vector<std::string>* hold(std::vector<std::string> types) {
-    TypeSets& sets = typeSets();
-    const std::lock_guard lock(sets.guard);
-    const auto entry = sets.carriers.try_emplace(std::move(types), 0).first;
-    ++entry->second;
-    return &entry->first;
-}
-
-void release(const std::vector<std::string>* types) {
-    if (!types) {
-        return;
-    }
-    TypeSets& sets = typeSets();
-    const std::lock_guard lock(sets.guard);
-    const auto entry = sets.carriers.find(*types);
-    if (--entry->second == 0) {
-        sets.carriers.erase(entry);
-    }
-}
-
-// Makes `carried` point at the shared copy of `types`, letting go of the set it carried before.
-void carry(const std::vector<std::string>*& carried, std::vector<std::string> types) {
-    const std::vector<std::string>* const held = hold(std::move(types));
-    release(carried);
-    carried = held;
-}
-
 } // namespace
 
 Entity::Entity(Vector<float> pos) : Transformable(pos, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}) {}
@@ -87,7 +44,7 @@ Entity::Entity(Vector<float> pos, const std::string& imagePath) : Entity(pos) {
     makeGraphic<Image>(imagePath);
 }
 
-Entity::~Entity() { release(types_); }
+Entity::~Entity() { detail::TypeNameSets::release(types_); }
 
 void Entity::update() {}
 
@@ -257,7 +214,7 @@ void Entity::remove() {
 bool Entity::isRemoved() const { return removed_; }
 
 void Entity::setType(std::string type) {
-    carry(types_, {std::move(type)});
+    detail::TypeNameSets::carry(types_, {std::move(type)});
     typesChanged();
 }
 
@@ -268,7 +225,7 @@ void Entity::addType(std::string type) {
     }
     std::vector<std::string> types = carried;
     types.push_back(std::move(type));
-    carry(types_, std::move(types));
+    detail::TypeNameSets::carry(types_, std::move(types));
     typesChanged();
 }
 

@@ -22,11 +22,6 @@ namespace vorn {
 class Camera;
 class World;
 
-// The engine's own machinery, named by its headers but no part of its API.
-namespace detail {
-class BroadPhase;
-} // namespace detail
-
 /// Base of every object that lives in a world: a transformable with a hit box, type names, a
 /// drawing layer and a removal mark, owning what it draws and its event registrations. It
 /// answers collision queries against the other entities of its world and moves pixel by pixel.
@@ -141,7 +136,6 @@ protected:
 private:
     friend class World;
     friend class Graphic;
-    friend class detail::BroadPhase;
 
     // One of the entity's graphics changed where it may land.
     void graphicChanged();

@@ -4,8 +4,12 @@
 #include <Vorn/Graphics/ShownArea.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/BroadPhase.hpp>
+#include <Vorn/System/DrawIndex.hpp>
 #include <Vorn/System/Game.hpp>
 #include <Vorn/System/ListCheck.hpp>
+#include <Vorn/System/ProxyTable.hpp>
+#include <Vorn/System/SortStablyByTail.hpp>
+#include <Vorn/System/StillArea.hpp>
 #include <Vorn/System/Window.hpp>
 #include <Vorn/Utility/AppendGently.hpp>
 
@@ -32,7 +36,9 @@ std::uint64_t draws = 0;
 } // namespace
 
 World::World()
-    : broadPhase_(std::make_unique<detail::BroadPhase>()),
+    : proxies_(std::make_unique<detail::ProxyTable>()),
+      broadPhase_(std::make_unique<detail::BroadPhase>(*proxies_)),
+      drawIndex_(std::make_unique<detail::DrawIndex>(*proxies_)),
       asLeft_(std::make_unique<detail::ListCheck>()) {}
 
 World::~World() {
@@ -68,19 +74,20 @@ void World::draw() {
     // Of a list changed behind the world's back, nothing is known to be in order.
     const bool asLeft = asLeft_->matches(entities_);
     if (!asLeft) {
-        broadPhase_->invalidate();
+        proxies_->invalidate();
     }
     const std::size_t inOrder = asLeft ? sortedFront_ : 0;
     const auto moved = static_cast<std::size_t>(
         detail::sortStablyByTail(entities_.begin(), entities_.end(), byLayer, inOrder) -
         entities_.begin());
-    if (moved != entities_.size()) {
-        broadPhase_->sortByLayer(entities_, moved);
+    if (moved != entities_.size() && proxies_->sortByLayer(entities_, moved)) {
+        broadPhase_->sortByLayer();
+        drawIndex_->sortByLayer();
     }
     asLeft_->reordered(entities_, asLeft ? moved : 0);
     sortedFront_ = entities_.size();
     lastDraw_ = ++draws;
-    broadPhase_->drawBegins();
+    proxies_->drawBegins();
     drawnCamera_ = camera;
     drawnView_ = currentView();
     // Runs of images that share a texture are drawn with one call each; all is drawn when
@@ -88,7 +95,7 @@ void World::draw() {
     const SpriteBatch::Scope batch;
     const std::optional<detail::Box> shown = shownArea();
     if (shown) {
-        refreshBroadPhase();
+        refreshIndexes();
     }
     if (!shown) {
         for (const auto& entity : entities_) {
@@ -97,9 +104,14 @@ void World::draw() {
         checkBroadPhase();
         return;
     }
-    broadPhase_->drawable(*shown, toDraw_);
+    drawIndex_->refileChanged([this](ProxyId proxy, const Entity& entity) {
+        // Its area was worked out from what its graphics reached.
+        proxies_->unsettle(proxy);
+        return entity.drawingReach();
+    });
+    drawIndex_->drawable(*shown, toDraw_);
     for (Entity* entity : toDraw_) {
-        if (broadPhase_->drawnByEngine(entity->proxy_)) {
+        if (drawIndex_->drawnByEngine(entity->proxy_)) {
             entity->draw(camera);
             continue;
         }
@@ -143,7 +155,7 @@ void World::prefetchAhead(std::size_t place) const {
     }
     if (place + proxyAhead < entities_.size()) {
         if (const auto& ahead = entities_[place + proxyAhead]) {
-            broadPhase_->prefetch(ahead->proxy_);
+            proxies_->prefetch(ahead->proxy_);
         }
     }
 }
@@ -155,7 +167,11 @@ const Camera* World::cameraLeavingOut(const Entity& entity, std::uint64_t placed
         return nullptr;
     }
     const World& world = *entity.world_;
-    if (world.lastDraw_ <= placedAt || !world.broadPhase_->leftOut(entity.proxy_, entity)) {
+    // Left out: of the engine's drawing, and listed before that draw began.
+    const detail::ProxyTable& proxies = *world.proxies_;
+    const ProxyId proxy = entity.proxy_;
+    if (world.lastDraw_ <= placedAt || !proxies.owns(proxy, entity) ||
+        !world.drawIndex_->drawnByEngine(proxy) || proxies.joinedSinceDraw(proxy)) {
         return nullptr;
     }
     return &world.drawnCamera_;
@@ -289,7 +305,11 @@ observing_ptr<EventHandler::Connection> World::connect(std::function<bool()> con
     return observing_ptr<EventHandler::Connection>(connections_.back());
 }
 
-void World::validate() const { broadPhase_->validate(entities_); }
+void World::validate() const {
+    proxies_->validate(entities_);
+    broadPhase_->validate(entities_);
+    drawIndex_->validate(entities_);
+}
 
 void World::checkBroadPhase() const {
 #ifdef VORN_CHECK_BROAD_PHASE
@@ -301,15 +321,35 @@ void World::boxChanged(const Entity& entity) {
     ++changes_;
     // An entity whose box the broad phase keeps reads its position from its transform (it does
     // not redeclare getPos), so its box is worked out from that without a virtual call.
-    broadPhase_->moveProxy(entity.proxy_, entity, entity.getTransform().pos);
+    const Vector<float> pos = entity.getTransform().pos;
+    if (!proxies_->stays(entity.proxy_, pos)) {
+        refileMoved(entity, pos);
+    }
+}
+
+void World::refileMoved(const Entity& entity, Vector<float> pos) {
+    const ProxyId proxy = entity.proxy_;
+    // A key that is not the entity's own (it left the list) is ignored, and stale indexes wait
+    // for their refresh.
+    if (!proxies_->owns(proxy, entity) || !proxies_->inStep()) {
+        return;
+    }
+    broadPhase_->moved(proxy);
+    drawIndex_->moved(proxy, pos);
+    detail::StillAreaBuilder still;
+    broadPhase_->narrow(proxy, still);
+    drawIndex_->narrow(proxy, still);
+    proxies_->setStill(proxy, still.area());
 }
 
 void World::hitboxChanged(const Entity& entity) {
-    broadPhase_->hitboxChanged(entity.proxy_, entity);
+    if (proxies_->owns(entity.proxy_, entity)) {
+        proxies_->unsettle(entity.proxy_);
+    }
     boxChanged(entity);
 }
 
-void World::typesChanged() { broadPhase_->invalidate(); }
+void World::typesChanged() { proxies_->invalidate(); }
 
 void World::layerChanged() { sortedFront_ = 0; }
 
@@ -317,7 +357,9 @@ void World::removalMarked() { ++marks_; }
 
 void World::drawingChanged(const Entity& entity) {
     ++changes_;
-    broadPhase_->drawingChanged(entity.proxy_, entity);
+    if (proxies_->owns(entity.proxy_, entity)) {
+        drawIndex_->drawingChanged(entity.proxy_);
+    }
 }
 
 bool World::ownsList(const std::vector<std::unique_ptr<Entity>>& list) const {
@@ -325,14 +367,23 @@ bool World::ownsList(const std::vector<std::unique_ptr<Entity>>& list) const {
 }
 
 std::vector<observing_ptr<Entity>> World::touching(const Entity& self, const std::string& type) {
-    refreshBroadPhase();
+    refreshIndexes();
     return broadPhase_->query(self, type);
 }
 
-void World::refreshBroadPhase() {
-    const std::vector<detail::BroadPhase::ProxyId> keys = broadPhase_->refresh(entities_);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        entities_[i]->proxy_ = keys[i];
+void World::refreshIndexes() {
+    const std::optional<std::vector<ProxyId>> keys = proxies_->refresh(entities_);
+    if (!keys) {
+        return;
+    }
+    broadPhase_->clear();
+    drawIndex_->clear();
+    for (std::size_t i = 0; i < keys->size(); ++i) {
+        Entity& entity = *entities_[i];
+        const ProxyId proxy = (*keys)[i];
+        entity.proxy_ = proxy;
+        broadPhase_->enter(proxy);
+        drawIndex_->enter(proxy, entity.drawingReach());
     }
 }
 
@@ -344,7 +395,12 @@ void World::append(std::unique_ptr<Entity> entity, bool keepsBox) {
     appendGently(entities_, std::move(entity));
     Entity& appended = *entities_.back();
     asLeft_->appended(appended);
-    appended.proxy_ = broadPhase_->createProxy(appended, entities_, keepsBox);
+    const ProxyId proxy = proxies_->join(appended, entities_, keepsBox);
+    appended.proxy_ = proxy;
+    if (proxies_->inStep()) {
+        broadPhase_->enter(proxy);
+        drawIndex_->enter(proxy, appended.drawingReach());
+    }
 }
 
 std::pair<std::unique_ptr<Entity>, bool> World::erase(std::size_t place) {
@@ -356,8 +412,21 @@ std::pair<std::unique_ptr<Entity>, bool> World::erase(std::size_t place) {
     if (place < sortedFront_) {
         --sortedFront_;
     }
-    const bool keptBox = broadPhase_->destroyProxy(owner->proxy_, *owner, entities_);
-    owner->proxy_ = detail::BroadPhase::nullProxy;
+    const ProxyId proxy = owner->proxy_;
+    bool keptBox = false;
+    if (proxies_->owns(proxy, *owner)) {
+        keptBox = proxies_->keepsBox(proxy);
+        if (proxies_->accountFor(entities_, -1)) {
+            broadPhase_->leave(proxy);
+            drawIndex_->leave(proxy);
+        } else {
+            drawIndex_->forget(proxy);
+        }
+        proxies_->free(proxy);
+    } else {
+        proxies_->accountFor(entities_, 0);
+    }
+    owner->proxy_ = nullProxy;
     return {std::move(owner), keptBox};
 }
 
@@ -402,7 +471,7 @@ void World::deleteEntities() {
         // From here on the world knows the list again, but not its layer order.
         asLeft_->reordered(entities_, 0);
         sortedFront_ = 0;
-        broadPhase_->invalidate();
+        proxies_->invalidate();
     }
     // Counted afresh from here: an entity marked during the pass, by an onRemoved(), is found by
     // this pass if it comes later in the list, by the next otherwise.

@@ -18,16 +18,18 @@ namespace vorn {
 // The engine's own machinery, behind the world.
 namespace detail {
 class BroadPhase;
+class DrawIndex;
 class ListCheck;
+class ProxyTable;
 struct Box;
 } // namespace detail
 
 /// A scene: owns its entities, updates them once a frame and draws them in layer order through
 /// its camera. Entities ask for additions, moves and removals while the list is walked; the
 /// world applies them (additions, then moves, then removals) only after every entity updated.
-/// Its broad phase answers the entities' collision queries; the entities tell the world when
-/// their boxes, type names, layers or removal marks change, so that it passes over its list only
-/// when something changed.
+/// Its broad phase answers the entities' collision queries, and its drawing index tells what may
+/// be in view; the entities tell the world when their boxes, type names, layers, graphics or
+/// removal marks change, so that it passes over its list only when something changed.
 class World {
 public:
     /// An empty world with a default camera.
@@ -44,7 +46,7 @@ public:
     virtual void update();
     /// Draws the entities through the camera, lower layers first. Those whose drawing is the
     /// engine's own (Entity::draw, not overridden, drawing only images that follow the entity)
-    /// are found through the broad phase by what the camera shows, and drawn only when they may
+    /// are found through the drawing index by what the camera shows, and drawn only when they may
     /// be in view; the others are drawn every time.
     /// After an entity that draws its own way, the camera and the window's view are looked at
     /// again: if it changed either, everything after it in the list is drawn.
@@ -82,8 +84,9 @@ public:
     /// out of view, after `placedAt` (a drawNumber()); null otherwise.
     static const Camera* cameraLeavingOut(const Entity& entity, std::uint64_t placedAt);
 
-    /// Throws std::logic_error naming the first broken invariant of the broad phase. A build
-    /// with the CMake option QUILLMERE_CHECK_BROAD_PHASE calls it after every update and draw.
+    /// Throws std::logic_error naming the first broken invariant of the world's indexes (its keys,
+    /// its broad phase and its drawing index). A build with the CMake option
+    /// QUILLMERE_CHECK_BROAD_PHASE calls it after every update and draw.
     void validate() const;
 
     /// The world's conditions and effects, run once a frame while it is the current world.
@@ -107,8 +110,11 @@ private:
     void removalMarked();
     void drawingChanged(const Entity& entity);
 
-    // The keys of the broad phase's proxies handed to the entities, once it is in step again.
-    void refreshBroadPhase();
+    // A move of `entity` to `pos` that left the area in which no index needed telling.
+    void refileMoved(const Entity& entity, Vector<float> pos);
+    // When the indexes are stale: the keys handed to the entities afresh, and every key filed
+    // anew in both indexes.
+    void refreshIndexes();
     // What the camera shows through the window's view, in world units, with a margin; none when
     // culling is off, there is no window, or the camera can't be undone (a scale of zero or one
     // that differs between the axes), in which case every entity is drawn.
@@ -124,18 +130,22 @@ private:
     void adopt(std::unique_ptr<Entity> entity, bool keepsBox);
     // Appends at once, with a proxy that keeps the entity's box when `keepsBox`.
     void append(std::unique_ptr<Entity> entity, bool keepsBox);
-    // Takes the entry at `place` out of the list and its proxy out of the broad phase; returns
-    // the entity and whether its proxy kept its box.
+    // Takes the entry at `place` out of the list and its key out of the indexes; returns the
+    // entity and whether its key kept its box.
     std::pair<std::unique_ptr<Entity>, bool> erase(std::size_t place);
     std::pair<std::unique_ptr<Entity>, bool> release(observing_ptr<Entity> entity);
     void addEntities();
     void moveEntities();
     void deleteEntities();
 
-    // Holds a proxy for every entry of entities_ that the world put there. Declared first, so
-    // that entities still find it while they are destroyed. Held by pointer, so that code which
-    // sees the world does not see the broad phase.
+    // A key for every entry of entities_ that the world put there, and the two indexes by those
+    // keys: the broad phase for collision queries, the drawing index for what may be in view.
+    // Declared first, so that entities still find them while they are destroyed, the table
+    // before the indexes that read it. Held by pointer, so that code which sees the world does
+    // not see them.
+    std::unique_ptr<detail::ProxyTable> proxies_;
     std::unique_ptr<detail::BroadPhase> broadPhase_;
+    std::unique_ptr<detail::DrawIndex> drawIndex_;
     // Removal marks made since the last removal pass began.
     std::size_t marks_ = 0;
     // How many entries at the front of the list are known to be in layer order: all of them after
