@@ -1,5 +1,6 @@
 #include <Vorn/Graphics/Image.hpp>
 
+#include <Vorn/Graphics/DrawState.hpp>
 #include <Vorn/Graphics/PictureBytes.hpp>
 #include <Vorn/Graphics/PictureFile.hpp>
 #include <Vorn/Graphics/SharedPicture.hpp>
@@ -7,8 +8,6 @@
 #include <Vorn/Graphics/ShownArea.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Camera.hpp>
-#include <Vorn/System/Game.hpp>
-#include <Vorn/System/Window.hpp>
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -198,18 +197,17 @@ bool Image::drawsThroughSpriteBatch() const { return true; }
 void Image::draw(const Transform& parent, const Camera& camera) {
     // The placement is taken even when nothing is drawn: the size reports the last one.
     const Placement& placement = held_.place(*this, parent, camera);
-    const auto& window = Game::window();
-    if (!window) {
+    sf::RenderWindow* target = detail::DrawState::target();
+    if (!target) {
         return;
     }
-    sf::RenderWindow& target = window->SFMLWindow();
     sf::Sprite shown = sprite();
     apply(placement, shown);
-    if (culling_ && !ShownArea::mayShow(target, shown)) {
+    if (culling_ && !ShownArea::mayShow(*target, shown)) {
         return;
     }
-    if (!SpriteBatch::add(target, shown)) {
-        target.draw(shown);
+    if (!SpriteBatch::add(*target, shown)) {
+        target->draw(shown);
     }
 }
 

@@ -1,14 +1,14 @@
 #include <Vorn/Graphics/Image.hpp>
 
+#include <Vorn/Graphics/DrawState.hpp>
 #include <Vorn/Graphics/SharedPicture.hpp>
 #include <Vorn/System/Entity.hpp>
-#include <Vorn/System/World.hpp>
 
 #include <utility>
 
 namespace vorn::detail {
 
-// Where a draw placed the graphic, and the number of the world draw (World::drawNumber) it was
+// Where a draw placed the graphic, and the number of the world draw (DrawState::drawNumber) it was
 // worked out for; and the picture, which the record holds once there is one.
 struct PlacementRecord {
     Graphic::Placement placement{{0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, {0.0f, 0.0f}};
@@ -75,13 +75,13 @@ const Graphic::Placement& PlacedPicture::place(const Graphic& graphic, const Tra
                                                const Camera& camera) {
     PlacementRecord& made = record();
     made.placement = Graphic::place(&graphic, parent.pos, parent.rotation, camera);
-    made.at = World::drawNumber();
+    made.at = DrawState::drawNumber();
     return made.placement;
 }
 
 void PlacedPicture::catchUp(const Graphic& graphic, const Entity& owner) {
     const PlacementRecord* recorded = findRecord();
-    if (const Camera* camera = World::cameraLeavingOut(owner, recorded ? recorded->at : 0)) {
+    if (const Camera* camera = DrawState::cameraLeavingOut(owner, recorded ? recorded->at : 0)) {
         place(graphic, owner.getTransform(), *camera);
     }
 }

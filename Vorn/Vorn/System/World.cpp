@@ -1,5 +1,6 @@
 #include <Vorn/System/World.hpp>
 
+#include <Vorn/Graphics/DrawState.hpp>
 #include <Vorn/Graphics/Image.hpp>
 #include <Vorn/Graphics/ShownArea.hpp>
 #include <Vorn/Graphics/SpriteBatch.hpp>
@@ -28,18 +29,14 @@
 
 namespace vorn {
 
-namespace {
-
-// World draws begun so far, in every world.
-std::uint64_t draws = 0;
-
-} // namespace
-
 World::World()
     : proxies_(std::make_unique<detail::ProxyTable>()),
       broadPhase_(std::make_unique<detail::BroadPhase>(*proxies_)),
       drawIndex_(std::make_unique<detail::DrawIndex>(*proxies_)),
-      asLeft_(std::make_unique<detail::ListCheck>()) {}
+      asLeft_(std::make_unique<detail::ListCheck>()) {
+    // An image left out of a draw asks, through its own layer, how that draw saw it.
+    detail::DrawState::lendLeftOutQuery(&World::cameraLeavingOut);
+}
 
 World::~World() {
     // The world's own registrations go first; entities then withdraw theirs while the
@@ -86,7 +83,7 @@ void World::draw() {
     }
     asLeft_->reordered(entities_, asLeft ? moved : 0);
     sortedFront_ = entities_.size();
-    lastDraw_ = ++draws;
+    lastDraw_ = detail::DrawState::beginDraw();
     proxies_->drawBegins();
     drawnCamera_ = camera;
     drawnView_ = currentView();
@@ -160,7 +157,7 @@ void World::prefetchAhead(std::size_t place) const {
     }
 }
 
-std::uint64_t World::drawNumber() { return draws; }
+std::uint64_t World::drawNumber() { return detail::DrawState::drawNumber(); }
 
 const Camera* World::cameraLeavingOut(const Entity& entity, std::uint64_t placedAt) {
     if (!entity.listed()) {
