@@ -111,8 +111,8 @@ void BM_ListWalk(benchmark::State& state) {
     }
 }
 
-// A bullet's move as its update makes it (moveBy, setPos, the world told, the broad phase's
-// proxy moved), among 100,000 others; the moves stay inside the bullet's grid cell.
+// A bullet's move as its update makes it (moveBy, setPos, the world told, its key table's
+// still area asked), among 100,000 others; the moves stay inside the bullet's grid cell.
 void BM_MoveWithinCell(benchmark::State& state) {
     bench::benchWindow();
     vorn::World world;
