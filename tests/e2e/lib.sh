@@ -464,7 +464,7 @@ wait_for_audio() {
 }
 
 # Where a piece of music starts in the capture is told by its opening: quarter seconds of its
-# first seconds, one every eighth of a second, each looked for on its own over the whole window,
+# first seconds, one every sixteenth of a second, each looked for on its own over the whole window,
 # so that a shot over part of the opening hides only the stretches it covers. The wave driver's
 # capture holds exactly what the game mixed, so a stretch heard alone correlates 1; one that
 # correlates music_clear_ncc or more is the music at its own place, since no stretch of either
@@ -474,7 +474,8 @@ music_opening_seconds=3.5
 music_piece_seconds=0.25
 music_clear_ncc=0.99
 music_recurrence_limit=0.9
-# Levels are measured over the quarter seconds that the capture holds exactly.
+# Levels are measured over the quarter seconds that the capture holds exactly, one starting every
+# sixteenth of a second, so that one fits between enemy shots fired in pairs every half second.
 music_exact_ncc=0.999
 
 # find_music_start VARIABLE MUSIC FROM TO: sets VARIABLE to where MUSIC starts in the capture,

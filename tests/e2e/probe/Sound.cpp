@@ -17,6 +17,11 @@ namespace e2e {
 
 namespace {
 
+// Stretches of a piece start a quarter of their length apart, overlapping: between other
+// sounds that leave a little more than a stretch's length clear (enemy fire every half second,
+// in pairs), one of them always fits.
+double stretchStep(double pieceSeconds) { return pieceSeconds / 4; }
+
 using Complex = std::complex<double>;
 
 std::vector<char> readFile(const std::string& path) {
@@ -376,10 +381,10 @@ std::vector<double> Sound::openingPieces(double openingSeconds, double pieceSeco
                                     " s");
     }
     std::vector<double> offsets;
-    const auto count =
-        std::size_t(std::floor((openingSeconds - pieceSeconds) / (pieceSeconds / 2) + 1e-9)) + 1;
+    const double step = stretchStep(pieceSeconds);
+    const auto count = std::size_t(std::floor((openingSeconds - pieceSeconds) / step + 1e-9)) + 1;
     for (std::size_t i = 0; i < count; ++i) {
-        offsets.push_back(double(i) * pieceSeconds / 2);
+        offsets.push_back(double(i) * step);
     }
     return offsets;
 }
@@ -434,11 +439,13 @@ ExactPieces Sound::exactPieces(const Sound& piece, double start, double until, d
     }
     // Each time round the loop starts afresh: the stretches are cut from the piece's start each
     // time, and the end of the loop that no whole stretch fits is left out.
-    const std::size_t perLoop = std::size_t(piece.seconds() / pieceSeconds);
+    const double step = stretchStep(pieceSeconds);
+    const std::size_t perLoop =
+        std::size_t(std::floor((piece.seconds() - pieceSeconds) / step + 1e-9)) + 1;
     ExactPieces result;
     std::vector<double> gains;
     for (std::size_t k = 0;; ++k) {
-        const double from = double(k % perLoop) * pieceSeconds;
+        const double from = double(k % perLoop) * step;
         const double place = start + double(k / perLoop) * piece.seconds() + from;
         if (place + pieceSeconds > until || place + pieceSeconds + tolerance > seconds()) {
             break;

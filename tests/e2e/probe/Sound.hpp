@@ -94,7 +94,7 @@ public:
     // seconds from its own place.
     Match recurrence(double partFrom, double partSeconds, double separation) const;
 
-    // The stretches of this sound's first `openingSeconds`, `pieceSeconds` long every half
+    // The stretches of this sound's first `openingSeconds`, `pieceSeconds` long every quarter
     // stretch, by which start() tells where it begins.
     static std::vector<double> openingPieces(double openingSeconds, double pieceSeconds);
 
@@ -107,9 +107,9 @@ public:
     Start start(const Sound& piece, double openingSeconds, double pieceSeconds, double from,
                 double to, double threshold) const;
 
-    // `piece` played as a loop from `start` until `until`, cut into stretches `pieceSeconds`
-    // long, each looked for within `tolerance` seconds of its place; those at least
-    // `threshold` correlated are exact.
+    // `piece` played as a loop from `start` until `until`, in stretches `pieceSeconds` long
+    // that start every quarter stretch, each looked for within `tolerance` seconds of its place;
+    // those at least `threshold` correlated are exact.
     ExactPieces exactPieces(const Sound& piece, double start, double until, double pieceSeconds,
                             double tolerance, double threshold) const;
 
