@@ -608,14 +608,30 @@ struct MoveCase {
 TEST(DrawIndexTest, EntitiesAreRefiledInBothIndexesWhereverTheyCrossACell) {
     testing_support::openGameWindow();
     const std::vector<MoveCase> cases{
-        {"graphics reach past the hit box, into the view from the left", 40, 1.0,
-         {-140.0f, 300.0f}, {1.0f, 0.0f}, {"PlayerBullet"}},
-        {"graphics reach past the hit box, into the view from above", 40, 1.0,
-         {400.0f, -140.0f}, {0.0f, 1.0f}, {}},
-        {"the hit box reaches past the graphics, out of the view to the right", 2, 300.0,
-         {700.0f, 300.0f}, {1.5f, 0.0f}, {"EnemyBullet"}},
-        {"diagonally across the corner of four cells", 24, 5.0, {-60.0f, -60.0f},
-         {0.75f, 0.75f}, {"Planet"}},
+        {"graphics reach past the hit box, into the view from the left",
+         40,
+         1.0,
+         {-140.0f, 300.0f},
+         {1.0f, 0.0f},
+         {"PlayerBullet"}},
+        {"graphics reach past the hit box, into the view from above",
+         40,
+         1.0,
+         {400.0f, -140.0f},
+         {0.0f, 1.0f},
+         {}},
+        {"the hit box reaches past the graphics, out of the view to the right",
+         2,
+         300.0,
+         {700.0f, 300.0f},
+         {1.5f, 0.0f},
+         {"EnemyBullet"}},
+        {"diagonally across the corner of four cells",
+         24,
+         5.0,
+         {-60.0f, -60.0f},
+         {0.75f, 0.75f},
+         {"Planet"}},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -638,10 +654,10 @@ TEST(DrawIndexTest, EntitiesAreRefiledInBothIndexesWhereverTheyCrossACell) {
             if (step % 5 != 0) {
                 continue;
             }
-            const sf::Image culled = testing_support::captureWith(world, vorn::Image::setCulling,
-                                                                  true);
-            const sf::Image whole = testing_support::captureWith(world, vorn::Image::setCulling,
-                                                                 false);
+            const sf::Image culled =
+                testing_support::captureWith(world, vorn::Image::setCulling, true);
+            const sf::Image whole =
+                testing_support::captureWith(world, vorn::Image::setCulling, false);
             ASSERT_EQ(testing_support::differingPixels(culled, whole), 0) << "step " << step;
         }
     }

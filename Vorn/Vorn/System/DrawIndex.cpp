@@ -153,21 +153,22 @@ void DrawIndex::validate(const List& list) const {
         const Box reached = drawBox(entry->getTransform().pos, held.reach);
         if (!(held.filed == Cells::of(reached))) {
             indexBroken("proxy " + std::to_string(proxy) +
-                   " is filed under other cells than its graphics reach");
+                        " is filed under other cells than its graphics reach");
         }
     }
     if (always != drawnAlways_) {
-        indexBroken(std::to_string(drawnAlways_.size()) + " proxies are drawn every time where the " +
-               "list has " + std::to_string(always.size()) + ", or in another order");
+        indexBroken(std::to_string(drawnAlways_.size()) +
+                    " proxies are drawn every time where the " + "list has " +
+                    std::to_string(always.size()) + ", or in another order");
     }
     if (grid_.size() != filed) {
         indexBroken(std::to_string(grid_.size()) + " proxies are filed where the list has " +
-               std::to_string(filed));
+                    std::to_string(filed));
     }
     try {
         grid_.validate([&](ProxyId proxy) -> const Cells* {
             return proxies_.findOwner(proxy) && drawnByEngine(proxy) ? &entries_[proxy].filed
-                                                                      : nullptr;
+                                                                     : nullptr;
         });
     } catch (const std::logic_error& error) {
         indexBroken(error.what());

@@ -161,16 +161,17 @@ void ProxyTable::validate(const List& list) const {
                 continue;
             }
             tableBroken(where + " holds key " + std::to_string(proxy) +
-                   ", which is not a proxy of its own");
+                        ", which is not a proxy of its own");
         }
         if (listed[proxy]) {
-            tableBroken(where + " shares proxy " + std::to_string(proxy) + " with an earlier entry");
+            tableBroken(where + " shares proxy " + std::to_string(proxy) +
+                        " with an earlier entry");
         }
         listed[proxy] = true;
         const std::uint32_t order = marks_[proxy].order;
         if (place > 0 && order <= lastOrder && !stale_) {
             tableBroken(where + " has order " + std::to_string(order) +
-                   ", not above the one before it (" + std::to_string(lastOrder) + ")");
+                        ", not above the one before it (" + std::to_string(lastOrder) + ")");
         }
         lastOrder = order;
     }
@@ -181,7 +182,7 @@ void ProxyTable::validate(const List& list) const {
     }
     if (size() != list.size() && !stale_) {
         tableBroken(std::to_string(size()) + " proxies live for a list of " +
-               std::to_string(list.size()));
+                    std::to_string(list.size()));
     }
 }
 

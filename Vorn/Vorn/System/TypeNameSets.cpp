@@ -23,8 +23,7 @@ Sets& sets() {
 
 } // namespace
 
-void TypeNameSets::carry(const std::vector<std::string>*& carried,
-                         std::vector<std::string> types) {
+void TypeNameSets::carry(const std::vector<std::string>*& carried, std::vector<std::string> types) {
     const std::vector<std::string>* const held = hold(std::move(types));
     release(carried);
     carried = held;
