@@ -73,8 +73,8 @@ TEST_F(MusicTest, DirectoryIsNotOpened) {
 // no device plays, is refused before the stream would try to play it or hold a second of it.
 TEST_F(MusicTest, HeadersThatDescribeNoSoundAreRefused) {
     using testing_support::overwriteLittleEndian;
-    // In the WAV header SFML writes, the channel count is the two bytes at 22 and the sample
-    // rate the four at 24.
+    using testing_support::wavChannels;
+    using testing_support::wavSampleRate;
     std::vector<testing_support::SoundFileCase> cases =
         testing_support::soundsEveryLoaderRefuses("music-");
     cases.insert(
@@ -84,26 +84,18 @@ TEST_F(MusicTest, HeadersThatDescribeNoSoundAreRefused) {
             {"8 channels at 384 kHz, the most there may be",
              [] { return writeSound("studio.wav", 0.01, 8, 384000); }, ""},
             {"9 channels",
-             [] {
-                 const std::string path = writeSound("nine.wav", 0.5);
-                 overwriteLittleEndian(path, 22, 9, 2);
-                 return path;
-             },
+             [] { return testing_support::writeWavSaying("nine.wav", wavChannels, 9); },
              "its header declares 9 channels, more than the 8 a sound may have"},
             {"384001 Hz",
-             [] {
-                 const std::string path = writeSound("fast.wav", 0.5);
-                 overwriteLittleEndian(path, 24, 384001, 4);
-                 return path;
-             },
+             [] { return testing_support::writeWavSaying("fast.wav", wavSampleRate, 384001); },
              "its header declares a sample rate of 384001 Hz, more than the 384000 Hz a sound may "
              "have"},
             // A second of this stream would take 24 GB.
             {"4352 channels at 2818049 Hz",
              [] {
-                 const std::string path = writeSound("bomb.wav", 0.5);
-                 overwriteLittleEndian(path, 22, 4352, 2);
-                 overwriteLittleEndian(path, 24, 2818049, 4);
+                 const std::string path =
+                     testing_support::writeWavSaying("bomb.wav", wavChannels, 4352);
+                 overwriteLittleEndian(path, wavSampleRate.at, 2818049, wavSampleRate.bytes);
                  return path;
              },
              "its header declares 4352 channels, more than the 8 a sound may have"},

@@ -114,6 +114,12 @@ std::string writeSound(const std::string& name, double seconds, unsigned channel
     return path;
 }
 
+std::string writeWavSaying(const std::string& name, WavField field, std::uint32_t value) {
+    const std::string path = writeSound(name, 0.5);
+    overwriteLittleEndian(path, field.at, value, field.bytes);
+    return path;
+}
+
 std::vector<std::size_t> oggPageStarts(const std::string& bytes) {
     constexpr std::size_t headerBytes = 27;
     std::vector<std::size_t> starts;
@@ -153,19 +159,9 @@ std::vector<SoundFileCase> soundsEveryLoaderRefuses(const std::string& prefix) {
     return {
         {"WAV of no samples", [=] { return writeSound(prefix + "empty.wav", 0.0); },
          "its header declares no samples"},
-        {"WAV of no channels",
-         [=] {
-             const std::string path = writeSound(prefix + "mute.wav", 0.5);
-             overwriteLittleEndian(path, 22, 0, 2);
-             return path;
-         },
+        {"WAV of no channels", [=] { return writeWavSaying(prefix + "mute.wav", wavChannels, 0); },
          "its header declares no channels"},
-        {"WAV at 0 Hz",
-         [=] {
-             const std::string path = writeSound(prefix + "still.wav", 0.5);
-             overwriteLittleEndian(path, 24, 0, 4);
-             return path;
-         },
+        {"WAV at 0 Hz", [=] { return writeWavSaying(prefix + "still.wav", wavSampleRate, 0); },
          "its header declares a sample rate of 0 Hz"},
         // SFML's reader would divide by the sample size of a format it has not read.
         {"WAV data before its format",

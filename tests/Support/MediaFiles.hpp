@@ -43,6 +43,17 @@ std::string writePicture(const std::string& name, unsigned width, unsigned heigh
 // a WAV header's fields, say.
 void overwriteLittleEndian(const std::string& path, std::size_t at, std::uint32_t value, int bytes);
 
+// A field of the WAV header that writeSound's SFML writes: where it lies and how many bytes it
+// takes (the channel count two at 22, the sample rate four at 24).
+struct WavField {
+    std::size_t at;
+    int bytes;
+};
+inline constexpr WavField wavChannels{22, 2};
+inline constexpr WavField wavSampleRate{24, 4};
+// A half-second WAV tone (writeSound) whose header says `value` in `field`.
+std::string writeWavSaying(const std::string& name, WavField field, std::uint32_t value);
+
 // Writes `bytes` into the file `name` of the media folder, and returns its path.
 std::string writeBytes(const std::string& name, const std::string& bytes);
 
