@@ -16,10 +16,9 @@ namespace vorn {
 
 namespace {
 
-// Whether the file at `path` opens and its header describes a sound that can be streamed; one
-// whose header makes no sense is named with the reason.
-bool streamable(const std::string& path) {
-    sf::FileInputStream in;
+// Whether the file at `path` opens, through `in`, and its header describes a sound that can be
+// streamed; one whose header makes no sense is named with the reason.
+bool streamable(const std::string& path, sf::FileInputStream& in) {
     sf::InputSoundFile file;
     const std::optional<SoundHeader> header =
         SoundHeader::open(file, in, path, FileReport::undecodableMusic);
@@ -36,7 +35,7 @@ bool streamable(const std::string& path) {
 
 Music::Music() {
     if (AudioDevice::available())
-        music_ = std::make_shared<sf::Music>();
+        stream_ = std::make_shared<Stream>();
 }
 
 Music::Music(std::string path) : Music() { load(std::move(path)); }
@@ -46,9 +45,10 @@ bool Music::load(std::string path) {
         Game::log << "Music already loaded!" << std::endl;
         return true;
     }
-    loaded_ = music_ && LoadableFile::admits(path) && streamable(path) &&
+    // SFML streams the very file that was checked, not the path opened anew.
+    loaded_ = stream_ && LoadableFile::admits(path) && streamable(path, stream_->file) &&
               FileReport::attempt(path, FileReport::undecodableMusic,
-                                  [&] { return music_->openFromFile(path); });
+                                  [&] { return stream_->music.openFromStream(stream_->file); });
     return loaded_;
 }
 
@@ -57,38 +57,40 @@ bool Music::loadFromFile(std::string path) { return load(std::move(path)); }
 // Music that never opened stays silent without a word: SFML would complain of a stream it
 // was never given, which says nothing of the file.
 void Music::play() {
-    if (music_ && loaded_)
-        music_->play();
+    if (stream_ && loaded_)
+        stream_->music.play();
 }
 
 void Music::pause() {
-    if (music_)
-        music_->pause();
+    if (stream_)
+        stream_->music.pause();
 }
 
 void Music::stop() {
-    if (music_)
-        music_->stop();
+    if (stream_)
+        stream_->music.stop();
 }
 
 void Music::setLoop(bool loop) {
-    if (music_)
-        music_->setLoop(loop);
+    if (stream_)
+        stream_->music.setLoop(loop);
 }
 
 void Music::setVolume(float volume) {
-    if (music_)
-        music_->setVolume(volume);
+    if (stream_)
+        stream_->music.setVolume(volume);
 }
 
 bool Music::isLoaded() const { return loaded_; }
 
-bool Music::getLoop() const { return music_ && music_->getLoop(); }
+bool Music::getLoop() const { return stream_ && stream_->music.getLoop(); }
 
-float Music::getVolume() const { return music_ ? music_->getVolume() : AudioDevice::fullVolume; }
+float Music::getVolume() const {
+    return stream_ ? stream_->music.getVolume() : AudioDevice::fullVolume;
+}
 
 sf::SoundSource::Status Music::getStatus() const {
-    return music_ ? music_->getStatus() : sf::SoundSource::Stopped;
+    return stream_ ? stream_->music.getStatus() : sf::SoundSource::Stopped;
 }
 
 } // namespace vorn

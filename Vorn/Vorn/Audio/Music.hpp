@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SFML/Audio/Music.hpp>
+#include <SFML/System/FileInputStream.hpp>
 
 #include <memory>
 #include <string>
@@ -27,7 +28,7 @@ public:
     /// of 0 Hz or above 384 kHz, or no samples, a WAV file whose data comes
     /// before its format chunk, or an Ogg file whose pages are damaged, out of
     /// order or hidden in other data, is refused. Music may last any length: the file is
-    /// read while the music plays and must stay in place.
+    /// kept open and read while the music plays, the same opening of it that was checked.
     bool load(std::string path);
     /// load(), under the name the resource cache calls.
     bool loadFromFile(std::string path);
@@ -53,8 +54,14 @@ public:
     sf::SoundSource::Status getStatus() const;
 
 private:
+    // The music and the file it streams from, the one that its checks read: the file goes
+    // last, after the music that reads it.
+    struct Stream {
+        sf::FileInputStream file;
+        sf::Music music;
+    };
     // Empty when there is no audio device.
-    std::shared_ptr<sf::Music> music_;
+    std::shared_ptr<Stream> stream_;
     bool loaded_ = false;
 };
 

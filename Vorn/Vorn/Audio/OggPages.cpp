@@ -154,27 +154,35 @@ std::string strayPagesRefusal(sf::InputStream& in, sf::Int64 size) {
     return HiddenPages(in).refusal(0, std::string_view(start.data(), start.size()), -1);
 }
 
+// The words of every refusal of a page: "its Ogg page at byte AT WHAT", built only once a page
+// is refused.
+std::string pageRefusal(sf::Int64 at, const std::string& what) {
+    return "its Ogg page at byte " + std::to_string(at) + " " + what;
+}
+
+std::string streamName(std::uint32_t serial) { return "stream " + std::to_string(serial); }
+
 // The streams of one link of an Ogg file: those begun on its first pages, each with the number
 // of the page it expects next.
 class Link {
 public:
     // Why `page`, at byte `at`, cannot come where it does; empty when it can.
     std::string refusal(const Page& page, sf::Int64 at) {
-        const std::string where = "its Ogg page at byte " + std::to_string(at);
-        const std::string stream = "stream " + std::to_string(page.serial);
         if (page.version != 0)
-            return where + " is of version " + std::to_string(page.version) + ", not 0";
+            return pageRefusal(at, "is of version " + std::to_string(page.version) + ", not 0");
         if (page.begins)
-            return beginning(page, where, stream);
+            return beginning(page, at);
         const auto found = streams_.find(page.serial);
         if (found == streams_.end())
-            return where + " belongs to " + stream + ", which no page began";
+            return pageRefusal(at,
+                               "belongs to " + streamName(page.serial) + ", which no page began");
         Stream& expected = found->second;
         if (expected.ended)
-            return where + " comes after the last page of " + stream;
+            return pageRefusal(at, "comes after the last page of " + streamName(page.serial));
         if (page.sequence != expected.nextPage)
-            return where + " is page " + std::to_string(page.sequence) + " of " + stream +
-                   ", where page " + std::to_string(expected.nextPage) + " comes";
+            return pageRefusal(at, "is page " + std::to_string(page.sequence) + " of " +
+                                       streamName(page.serial) + ", where page " +
+                                       std::to_string(expected.nextPage) + " comes");
         ++expected.nextPage;
         expected.ended = page.ends;
         pastFirstPages_ = true;
@@ -187,20 +195,21 @@ private:
         bool ended = false;
     };
 
-    std::string beginning(const Page& page, const std::string& where, const std::string& stream) {
+    std::string beginning(const Page& page, sf::Int64 at) {
         if (page.sequence != 0)
-            return where + " begins " + stream + " as page " + std::to_string(page.sequence) +
-                   ", not 0";
+            return pageRefusal(at, "begins " + streamName(page.serial) + " as page " +
+                                       std::to_string(page.sequence) + ", not 0");
         if (pastFirstPages_) {
             // A link ends with the last page of each of its streams; the next begins afresh.
             if (!std::all_of(streams_.begin(), streams_.end(),
                              [](const auto& entry) { return entry.second.ended; }))
-                return where + " begins " + stream + " amid the pages of others";
+                return pageRefusal(at, "begins " + streamName(page.serial) +
+                                           " amid the pages of others");
             streams_.clear();
             pastFirstPages_ = false;
         }
         if (!streams_.emplace(page.serial, Stream{1, page.ends}).second)
-            return where + " begins " + stream + " a second time";
+            return pageRefusal(at, "begins " + streamName(page.serial) + " a second time");
         return {};
     }
 

@@ -62,13 +62,11 @@ bool isRiffWave(sf::InputStream& in) {
            std::string_view(start.data() + 8, 4) == "WAVE";
 }
 
-// Why SFML's WAV reader may not be handed `in`; empty when it may.
+// Why SFML's WAV reader may not be handed `in`, a RIFF WAVE file; empty when it may.
 std::string wavChunksRefusal(sf::InputStream& in) {
     const auto readAt = [&in](sf::Int64 at, std::array<char, 8>& into, sf::Int64 count) {
         return in.seek(at) == at && in.read(into.data(), count) == count;
     };
-    if (!isRiffWave(in))
-        return {};
     // The chunks are walked as SFML's reader walks them: from the first on, each skipped by
     // its length without RIFF's padding, until the format or the data. Each step moves on by
     // eight bytes at the least, so the walk ends at the end of the stream.
@@ -85,12 +83,19 @@ std::string wavChunksRefusal(sf::InputStream& in) {
     }
 }
 
+// openingRefusal(), told whether `in` is a RIFF WAVE file.
+std::string openingRefusalOf(sf::InputStream& in, bool riffWave) {
+    if (riffWave) {
+        if (std::string why = wavChunksRefusal(in); !why.empty())
+            return why;
+    }
+    return detail::oggPagesRefusal(in);
+}
+
 } // namespace
 
 std::string SoundHeader::openingRefusal(sf::InputStream& in) {
-    if (std::string why = wavChunksRefusal(in); !why.empty())
-        return why;
-    return detail::oggPagesRefusal(in);
+    return openingRefusalOf(in, isRiffWave(in));
 }
 
 std::optional<SoundHeader> SoundHeader::open(sf::InputSoundFile& file, sf::InputStream& in,
@@ -98,12 +103,13 @@ std::optional<SoundHeader> SoundHeader::open(sf::InputSoundFile& file, sf::Input
     const sf::Int64 size = in.getSize();
     if (size < 0)
         return std::nullopt;
-    refusal = openingRefusal(in);
+    const bool riffWave = isRiffWave(in);
+    refusal = openingRefusalOf(in, riffWave);
     if (!refusal.empty())
         return std::nullopt;
     SoundHeader header;
     header.bytes = static_cast<std::uint64_t>(size);
-    header.uncompressed = isRiffWave(in);
+    header.uncompressed = riffWave;
     if (in.seek(0) != 0 || !file.openFromStream(in))
         return std::nullopt;
     header.channels = file.getChannelCount();
@@ -123,10 +129,8 @@ std::optional<SoundHeader> SoundHeader::open(sf::InputSoundFile& file, sf::FileI
         if (!header)
             sfmlWords.discard();
     }
-    if (!header) {
-        FileReport::notLoading(path, refusal.empty() ? FileReport::whyNotLoaded(path, undecodable)
-                                                     : refusal);
-    }
+    if (!header)
+        FileReport::notLoading(path, refusal, undecodable);
     return header;
 }
 

@@ -9,7 +9,6 @@
 #include <Vorn/Graphics/SpriteBatch.hpp>
 #include <Vorn/System/Camera.hpp>
 
-#include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include <algorithm>
@@ -163,8 +162,8 @@ bool Image::loadWith(const std::function<bool(sf::Texture&)>& fill) {
     if (loaded()) {
         return false;
     }
-    // The pixels are filled from the texture when a pixel is first read or changed (see
-    // pixels()).
+    // The pixels are filled from the texture when a pixel is first read or changed
+    // (SharedPicture::pixels()).
     const boost::intrusive_ptr<detail::SharedPicture> picture(new detail::SharedPicture());
     held_.setPicture(picture);
     picture->loaded = fill(picture->texture);
@@ -183,12 +182,7 @@ void Image::loadFromFile(std::string path) { load(std::move(path)); }
 
 Vector<float> Image::getSize() const {
     settle();
-    // The sprite's own bounds, a rectangle of the clip's size at the origin, as placed.
-    sf::Transformable shown;
-    apply(held_.placement(), shown);
-    const Vector<float> clip = clipSize();
-    const sf::FloatRect bounds =
-        shown.getTransform().transformRect(sf::FloatRect(0.0f, 0.0f, clip.x, clip.y));
+    const sf::FloatRect bounds = ShownArea::placedBounds(held_.placement(), clipSize());
     return {bounds.width, bounds.height};
 }
 
@@ -201,11 +195,12 @@ void Image::draw(const Transform& parent, const Camera& camera) {
     if (!target) {
         return;
     }
-    sf::Sprite shown = sprite();
-    apply(placement, shown);
-    if (culling_ && !ShownArea::mayShow(*target, shown)) {
+    // The sprite is built only for what the view may show.
+    if (culling_ && !ShownArea::mayShow(*target, placement, clipSize())) {
         return;
     }
+    sf::Sprite shown = sprite();
+    apply(placement, shown);
     if (!SpriteBatch::add(*target, shown)) {
         target->draw(shown);
     }

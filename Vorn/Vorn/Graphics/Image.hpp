@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace vorn {
@@ -50,7 +49,7 @@ public:
     // The placement of the last draw, for a change of its own; a record is made on first use.
     Graphic::Placement& placementToChange();
     // Records where `graphic` lands as a child of `parent` seen through `camera`, at this world
-    // draw (World::drawNumber), and gives that placement.
+    // draw (detail::DrawState::drawNumber), and gives that placement.
     const Graphic::Placement& place(const Graphic& graphic, const Transform& parent,
                                     const Camera& camera);
     // Records the placement of the last world draw if that draw left `owner` out of view after

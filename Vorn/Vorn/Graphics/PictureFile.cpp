@@ -52,12 +52,8 @@ bool PictureFile::load(const std::string& path, sf::Image& image) {
         file.is_open() && !file.bad()
             ? decode(bytes.data(), bytes.size(), image, sf::Texture::getMaximumSize())
             : Decoded{};
-    if (!decoded.done) {
-        FileReport::notLoading(path,
-                               decoded.refusal.empty()
-                                   ? FileReport::whyNotLoaded(path, FileReport::undecodablePicture)
-                                   : decoded.refusal);
-    }
+    if (!decoded.done)
+        FileReport::notLoading(path, decoded.refusal, FileReport::undecodablePicture);
     return decoded.done;
 }
 

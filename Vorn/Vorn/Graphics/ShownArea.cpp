@@ -1,7 +1,7 @@
 #include <Vorn/Graphics/ShownArea.hpp>
 
 #include <SFML/Graphics/RenderTarget.hpp>
-#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Transformable.hpp>
 #include <SFML/Graphics/View.hpp>
 
 #include <algorithm>
@@ -87,25 +87,31 @@ std::optional<ShownArea::Edges> ShownArea::viewArea(const sf::RenderTarget& targ
                  static_cast<double>(area.top + area.height) + marginY};
 }
 
-bool ShownArea::mayShow(const sf::RenderTarget& target, const sf::Sprite& sprite) {
+sf::FloatRect ShownArea::placedBounds(const Graphic::Placement& placement, Vector<float> size) {
+    sf::Transformable placed;
+    Graphic::apply(placement, placed);
+    return placed.getTransform().transformRect(sf::FloatRect(0.0f, 0.0f, size.x, size.y));
+}
+
+bool ShownArea::mayShow(const sf::RenderTarget& target, const Graphic::Placement& placement,
+                        Vector<float> size) {
     const Shown& shown = shownOn(target);
     if (!shown.known) {
         return true;
     }
-    const sf::FloatRect own = sprite.getLocalBounds();
-    const sf::Vector2f origin = sprite.getOrigin();
-    const sf::Vector2f scale = sprite.getScale();
-    const sf::Vector2f pos = sprite.getPosition();
+    const Vector<float> origin = placement.origin;
+    const Vector<float> scale = placement.scale;
+    const Vector<float> pos = placement.pos;
     const float reachX =
-        std::max(std::fabs(origin.x), std::fabs(own.width - origin.x)) * std::fabs(scale.x);
+        std::max(std::fabs(origin.x), std::fabs(size.x - origin.x)) * std::fabs(scale.x);
     const float reachY =
-        std::max(std::fabs(origin.y), std::fabs(own.height - origin.y)) * std::fabs(scale.y);
+        std::max(std::fabs(origin.y), std::fabs(size.y - origin.y)) * std::fabs(scale.y);
     const float reach = std::sqrt(reachX * reachX + reachY * reachY);
     if (pos.x + reach < shown.left || pos.x - reach > shown.right || pos.y + reach < shown.top ||
         pos.y - reach > shown.bottom) {
         return false;
     }
-    return overlaps(shown, sprite.getGlobalBounds());
+    return overlaps(shown, placedBounds(placement, size));
 }
 
 bool ShownArea::mayShow(const sf::RenderTarget& target, const sf::FloatRect& bounds) {

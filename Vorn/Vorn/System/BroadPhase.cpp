@@ -96,9 +96,7 @@ void BroadPhase::refile(ProxyId proxy, const Box& box) {
 }
 
 void BroadPhase::sortByLayer() {
-    const auto byOrder = [this](ProxyId a, ProxyId b) {
-        return proxies_.order(a) < proxies_.order(b);
-    };
+    const auto byOrder = proxies_.listOrder();
     for (auto& [type, group] : groups_) {
         sortStablyByTail(group.members.begin(), group.members.end(), byOrder);
     }
@@ -146,9 +144,7 @@ std::vector<observing_ptr<Entity>> BroadPhase::searchCells(const Group& group, c
             found.push_back(proxy);
         }
     });
-    const auto byOrder = [this](ProxyId a, ProxyId b) {
-        return proxies_.order(a) < proxies_.order(b);
-    };
+    const auto byOrder = proxies_.listOrder();
     std::sort(found.begin(), found.end(), byOrder);
     std::vector<observing_ptr<Entity>> hits;
     hits.reserve(found.size());

@@ -32,7 +32,7 @@ void DrawIndex::enter(ProxyId proxy, std::optional<float> reach) {
     }
     entered = Entry{};
     // Mostly the last in the list: one that joined it.
-    const auto less = [this](ProxyId a, ProxyId b) { return byOrder(a, b); };
+    const auto less = proxies_.listOrder();
     drawnAlways_.insert(std::upper_bound(drawnAlways_.begin(), drawnAlways_.end(), proxy, less),
                         proxy);
 }
@@ -44,7 +44,7 @@ void DrawIndex::leave(ProxyId proxy) {
         leaving = Entry{};
         return;
     }
-    const auto less = [this](ProxyId a, ProxyId b) { return byOrder(a, b); };
+    const auto less = proxies_.listOrder();
     const auto found = std::lower_bound(drawnAlways_.begin(), drawnAlways_.end(), proxy, less);
     if (found != drawnAlways_.end() && *found == proxy) {
         drawnAlways_.erase(found);
@@ -86,7 +86,7 @@ void DrawIndex::narrow(ProxyId proxy, StillAreaBuilder& still) const {
 }
 
 void DrawIndex::sortByLayer() {
-    const auto less = [this](ProxyId a, ProxyId b) { return byOrder(a, b); };
+    const auto less = proxies_.listOrder();
     sortStablyByTail(drawnAlways_.begin(), drawnAlways_.end(), less);
 }
 
@@ -121,12 +121,12 @@ void DrawIndex::drawable(const Box& shown, std::vector<Entity*>& drawn) {
             seen.push_back(proxy);
         }
     });
-    const auto less = [this](ProxyId a, ProxyId b) { return byOrder(a, b); };
+    const auto less = proxies_.listOrder();
     std::sort(seen.begin(), seen.end(), less);
     drawn.clear();
     auto always = drawnAlways_.begin();
     for (const ProxyId proxy : seen) {
-        for (; always != drawnAlways_.end() && byOrder(*always, proxy); ++always) {
+        for (; always != drawnAlways_.end() && less(*always, proxy); ++always) {
             drawn.push_back(&proxies_.owner(*always));
         }
         drawn.push_back(&proxies_.owner(proxy));

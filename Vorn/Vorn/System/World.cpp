@@ -34,8 +34,10 @@ World::World()
       broadPhase_(std::make_unique<detail::BroadPhase>(*proxies_)),
       drawIndex_(std::make_unique<detail::DrawIndex>(*proxies_)),
       asLeft_(std::make_unique<detail::ListCheck>()) {
-    // An image left out of a draw asks, through its own layer, how that draw saw it.
-    detail::DrawState::lendLeftOutQuery(&World::cameraLeavingOut);
+    // An image left out of a draw asks, through its own layer, how that draw saw it; the query
+    // is the same for every world, lent when the first is made.
+    [[maybe_unused]] static const bool lent =
+        (detail::DrawState::lendLeftOutQuery(&World::cameraLeavingOut), true);
 }
 
 World::~World() {

@@ -31,6 +31,11 @@ bool FileReport::notLoading(const std::string& path, const std::string& reason) 
     return sayOnce("Not loading \"" + path + "\": " + reason);
 }
 
+bool FileReport::notLoading(const std::string& path, const std::string& refusal,
+                            const std::string& undecodable) {
+    return notLoading(path, refusal.empty() ? whyNotLoaded(path, undecodable) : refusal);
+}
+
 bool FileReport::notWriting(const std::string& path, const std::string& reason) {
     return sayOnce("Not writing \"" + path + "\": " + reason);
 }
@@ -74,7 +79,7 @@ bool FileReport::attempt(const std::string& path, const std::string& undecodable
     if (load())
         return true;
     sfmlWords.discard();
-    notLoading(path, whyNotLoaded(path, undecodable));
+    notLoading(path, {}, undecodable);
     return false;
 }
 

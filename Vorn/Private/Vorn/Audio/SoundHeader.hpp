@@ -6,7 +6,6 @@
 #pragma once
 
 #include <SFML/Audio/InputSoundFile.hpp>
-#include <SFML/System/FileInputStream.hpp>
 #include <SFML/System/InputStream.hpp>
 
 #include <cstdint>
@@ -14,12 +13,16 @@
 #include <string>
 #include <vector>
 
+namespace sf {
+class FileInputStream;
+} // namespace sf
+
 namespace vorn {
 
 class SoundHeader {
 public:
-    /// The longest a sound effect may last: far longer than a sound effect needs, far shorter
-    /// than a bomb.
+    /// The longest a sound effect may last: far longer than a sound effect needs, and short
+    /// enough that no small file can make its decoding take gigabytes.
     static constexpr std::uint64_t maxEffectSeconds = 30;
     /// The most samples a sound effect may hold, whatever its rate and channels: 30 s of 48 kHz
     /// stereo, 5.5 MB once decoded.

@@ -6,13 +6,15 @@
 // rounding difference between them and the rasteriser's own arithmetic can never lose a pixel
 // that would have been drawn.
 
+#include <Vorn/Graphics/Graphic.hpp>
+#include <Vorn/System/Vector.hpp>
+
 #include <SFML/Graphics/Rect.hpp>
 
 #include <optional>
 
 namespace sf {
 class RenderTarget;
-class Sprite;
 } // namespace sf
 
 namespace vorn {
@@ -34,13 +36,17 @@ public:
     // can be told.
     static std::optional<Edges> viewArea(const sf::RenderTarget& target, double marginPixels);
 
-    // Whether `sprite`, as it is placed, may light a pixel of what the target's view shows: first
-    // the cheap test, true when it lies far outside whichever way it is turned (no point of it
-    // lies farther from its position than its farthest corner from its origin, scaled), then,
-    // for a sprite near the view, the exact test on the box around it. The sprite's transform is
-    // worked out only for the latter. True for a target without pixels, of which nothing can be
-    // told.
-    static bool mayShow(const sf::RenderTarget& target, const sf::Sprite& sprite);
+    // The box around a rectangle of `size` at the origin, as `placement` places it: what an
+    // image of that clip covers.
+    static sf::FloatRect placedBounds(const Graphic::Placement& placement, Vector<float> size);
+    // Whether a rectangle of `size`, as `placement` places it, may light a pixel of what the
+    // target's view shows: first the cheap test, false when it lies far outside whichever way it
+    // is turned (no point of it lies farther from its position than its farthest corner from its
+    // origin, scaled), then, near the view, the exact test on placedBounds(). Nothing is built
+    // for what the cheap test leaves out. True for a target without pixels, of which nothing can
+    // be told.
+    static bool mayShow(const sf::RenderTarget& target, const Graphic::Placement& placement,
+                        Vector<float> size);
     // The exact test alone, for something near the view: false when `bounds`, the box around it
     // as it will be drawn, lies outside what the target's view shows. True for a target without
     // pixels.

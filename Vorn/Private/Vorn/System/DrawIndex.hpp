@@ -92,7 +92,6 @@ private:
         return Box{static_cast<double>(pos.x) - reach, static_cast<double>(pos.y) - reach,
                    static_cast<double>(pos.x) + reach, static_cast<double>(pos.y) + reach};
     }
-    bool byOrder(ProxyId a, ProxyId b) const { return proxies_.order(a) < proxies_.order(b); }
 
     const ProxyTable& proxies_;
     KeyedChunks<Entry> entries_;

@@ -67,6 +67,10 @@ public:
         return proxy < owners_.size() ? owners_[proxy] : nullptr;
     }
     std::uint32_t order(ProxyId proxy) const { return marks_[proxy].order; }
+    // Orders keys as their entities stand in the list, for both indexes' sorts and searches.
+    auto listOrder() const {
+        return [this](ProxyId a, ProxyId b) { return order(a) < order(b); };
+    }
     bool keepsBox(ProxyId proxy) const { return marks_[proxy].keepsBox; }
     // One more than the highest key taken so far.
     std::size_t keyLimit() const { return owners_.size(); }

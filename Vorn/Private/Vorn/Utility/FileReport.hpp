@@ -18,6 +18,10 @@ public:
     // Says `Not loading "PATH": REASON` unless that line was said already; true if this call
     // said it.
     static bool notLoading(const std::string& path, const std::string& reason);
+    // notLoading() with `refusal`, a check's reason, or when there is none, with what the file
+    // itself tells (whyNotLoaded, `undecodable` for a file that holds something).
+    static bool notLoading(const std::string& path, const std::string& refusal,
+                           const std::string& undecodable);
     // Says `Not writing "PATH": REASON` on the same terms.
     static bool notWriting(const std::string& path, const std::string& reason);
 
