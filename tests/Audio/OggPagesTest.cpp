@@ -69,6 +69,9 @@ TEST(OggPages, AdmitsPagesInOrderAndRefusesEveryOtherOrderNamingThePage) {
     std::string version1 = page(7, 1, 0);
     version1[4] = '\1';
     version1 = withChecksum(version1);
+    // Where the second and the third page of a file of such pages start.
+    const std::string second = std::to_string(one.size());
+    const std::string third = std::to_string(twoPages.size());
     const struct {
         const char* what;
         std::string bytes;
@@ -83,30 +86,31 @@ TEST(OggPages, AdmitsPagesInOrderAndRefusesEveryOtherOrderNamingThePage) {
              page(8, 2, ends),
          ""},
         {"a page's data changed", damaged,
-         "its bytes from " + std::to_string(one.size()) + " on are no intact Ogg page"},
+         "its bytes from " + second + " on are no intact Ogg page"},
         {"a file cut short in its last page's data", twoPages.substr(0, twoPages.size() - 1), ""},
         {"a file cut short in its last page's header", one + page(7, 1, 0).substr(0, 3), ""},
         {"bytes after the last page", stream(7, 2) + "tail",
-         "its bytes from " + std::to_string(2 * one.size()) + " on are no intact Ogg page"},
+         "its bytes from " + third + " on are no intact Ogg page"},
         {"a page cut short amid others", one + page(7, 1, 0).substr(0, 20) + page(7, 2, ends),
-         "its bytes from " + std::to_string(one.size()) + " on are no intact Ogg page"},
+         "its bytes from " + second + " on are no intact Ogg page"},
         {"a page missing", one + page(7, 2, ends),
-         "its Ogg page at byte 34 is page 2 of stream 7, where page 1 comes"},
+         "its Ogg page at byte " + second + " is page 2 of stream 7, where page 1 comes"},
         {"a page twice", twoPages + page(7, 1, ends),
-         "its Ogg page at byte 68 is page 1 of stream 7, where page 2 comes"},
+         "its Ogg page at byte " + third + " is page 1 of stream 7, where page 2 comes"},
         {"a page of a stream never begun", one + page(9, 1, 0),
-         "its Ogg page at byte 34 belongs to stream 9, which no page began"},
+         "its Ogg page at byte " + second + " belongs to stream 9, which no page began"},
         {"no first page", page(7, 1, 0),
          "its Ogg page at byte 0 belongs to stream 7, which no page began"},
         {"a page after the last", page(7, 0, begins | ends) + page(7, 1, 0),
-         "its Ogg page at byte 34 comes after the last page of stream 7"},
+         "its Ogg page at byte " + second + " comes after the last page of stream 7"},
         {"a first page numbered 1", page(7, 1, begins),
          "its Ogg page at byte 0 begins stream 7 as page 1, not 0"},
         {"a stream begun amid another", twoPages + page(8, 0, begins),
-         "its Ogg page at byte 68 begins stream 8 amid the pages of others"},
+         "its Ogg page at byte " + third + " begins stream 8 amid the pages of others"},
         {"a stream begun twice", one + page(7, 0, begins),
-         "its Ogg page at byte 34 begins stream 7 a second time"},
-        {"a page of version 1", one + version1, "its Ogg page at byte 34 is of version 1, not 0"},
+         "its Ogg page at byte " + second + " begins stream 7 a second time"},
+        {"a page of version 1", one + version1,
+         "its Ogg page at byte " + second + " is of version 1, not 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,22 +127,27 @@ TEST(OggPages, RefusesAPageHiddenWhereAReaderCouldFindIt) {
         patterns += "OggS";
     const std::string wav = testing_support::readFile(testing_support::writeSound("a.wav", 0.1));
     const std::string other = "RIFF....WAVEfmt ";
+    const std::string first = page(7, 0, begins);
+    // A page's header with its table of one segment, before the segment's data.
+    const std::size_t headerAndTable = 28;
+    const auto at = [](std::size_t byte) {
+        return "it holds an Ogg page at byte " + std::to_string(byte) + " inside other data";
+    };
     const struct {
         const char* what;
         std::string bytes;
         std::string refusal;
     } cases[] = {
-        {"inside a page's data", page(7, 0, begins) + page(7, 1, ends, "ab" + hidden),
-         "it holds an Ogg page at byte 64 inside other data"},
+        {"inside a page's data", first + page(7, 1, ends, "ab" + hidden),
+         at(first.size() + headerAndTable + 2)},
         // Its data is the real page after the one it hides in.
         {"inside a page's data, running over the next page",
-         page(7, 0, begins, "xx" + spanning.substr(0, 28)) + next,
-         "it holds an Ogg page at byte 30 inside other data"},
-        {"in a file of another format", other + hidden,
-         "it holds an Ogg page at byte 16 inside other data"},
+         page(7, 0, begins, "xx" + spanning.substr(0, headerAndTable)) + next,
+         at(headerAndTable + 2)},
+        {"in a file of another format", other + hidden, at(other.size())},
         {"too far into another format for a reader to look",
          other + std::string(256 << 10, 'x') + hidden, ""},
-        {"the pattern alone, inside a page", page(7, 0, begins) + page(7, 1, ends, "OggS"), ""},
+        {"the pattern alone, inside a page", first + page(7, 1, ends, "OggS"), ""},
         {"the pattern, more often than is looked at", page(7, 0, begins | ends, patterns),
          "it holds Ogg's capture pattern more than 8 times where no page starts"},
         {"a sound of another format", wav, ""},

@@ -120,6 +120,9 @@ std::string writeWavSaying(const std::string& name, WavField field, std::uint32_
     return path;
 }
 
+namespace {
+
+// The start of each page of the Ogg file in `bytes`, as the pages' segment tables give them.
 std::vector<std::size_t> oggPageStarts(const std::string& bytes) {
     constexpr std::size_t headerBytes = 27;
     std::vector<std::size_t> starts;
@@ -133,8 +136,6 @@ std::vector<std::size_t> oggPageStarts(const std::string& bytes) {
     }
     return starts;
 }
-
-namespace {
 
 // An Ogg sound whose third page is gone, and the refusal that names the page found in its place.
 std::pair<std::string, std::string> writeOggMissingAPage(const std::string& name) {

@@ -79,7 +79,4 @@ struct SoundFileCase {
 // since a file is named once however often it is refused.
 std::vector<SoundFileCase> soundsEveryLoaderRefuses(const std::string& prefix);
 
-// The start of each page of the Ogg file in `bytes`, as the pages' segment tables give them.
-std::vector<std::size_t> oggPageStarts(const std::string& bytes);
-
 } // namespace testing_support

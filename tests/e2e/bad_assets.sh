@@ -186,13 +186,16 @@ xdotool mouseup 1
 # watch_frames SECONDS OUT: writes to OUT the longest wait for a frame, in ms, over SECONDS. The
 # probe may count a drawing that was pending when it began, so each wait is for two.
 watch_frames() {
-    local until longest=0 waited
+    local until longest=0 waited wait_seconds
     until=$(deadline_after "$1")
+    wait_seconds=$(scaled 20)
     while before "$until" && game_alive; do
         # A window gone with the game (enemy fire may end it) is no answer: the run then goes on
-        # to find the game ended, and an empty answer counts as the whole wait.
-        waited=$("$E2E_PROBE" frames "$window" 2 "$(scaled 20)" 2>/dev/null | sed -n 's/^seconds=//p' || true)
-        waited=$(awk -v s="${waited:-20}" 'BEGIN { printf "%d", s * 1000 }')
+        # to find the game ended, and an empty answer counts as the whole wait. What the probe
+        # said of it is kept for a run that fails.
+        waited=$("$E2E_PROBE" frames "$window" 2 "$wait_seconds" 2>>"$run_dir/frame-watch.txt" |
+            sed -n 's/^seconds=//p' || true)
+        waited=$(awk -v s="${waited:-$wait_seconds}" 'BEGIN { printf "%d", s * 1000 }')
         [ "$waited" -le "$longest" ] || longest=$waited
     done
     echo "$longest" >"$2"
@@ -228,7 +231,7 @@ log "peak memory of the game: $peak_rss kB"
 if [ -n "${watcher:-}" ]; then
     scaled_fixed 1
     [ "$longest" -le $((fixed / 1000000)) ] ||
-        fail "the game froze for $longest ms while playing, more than a second"
+        fail "the game froze for $longest ms while playing, more than a second (the frame watch said: $(cat "$run_dir/frame-watch.txt" 2>/dev/null))"
 fi
 if [ "$damage" = none ]; then
     echo "$peak_rss" >"$run_dir/peak_rss_kb"

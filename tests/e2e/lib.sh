@@ -464,18 +464,19 @@ wait_for_audio() {
 }
 
 # Where a piece of music starts in the capture is told by its opening: quarter seconds of its
-# first seconds, one every sixteenth of a second, each looked for on its own over the whole window,
-# so that a shot over part of the opening hides only the stretches it covers. The wave driver's
-# capture holds exactly what the game mixed, so a stretch heard alone correlates 1; one that
-# correlates music_clear_ncc or more is the music at its own place, since no stretch of either
-# opening matches better than music_recurrence_limit anywhere else in its loop (the
-# music-openings test shows it for the assets of the build).
+# first seconds, a quarter stretch apart (stretchStep in probe/Sound.cpp), each looked for on its
+# own over the whole window, so that a shot over part of the opening hides only the stretches it
+# covers. The wave driver's capture holds exactly what the game mixed, so a stretch heard alone
+# correlates 1; one that correlates music_clear_ncc or more is the music at its own place, since
+# no stretch of either opening matches better than music_recurrence_limit anywhere else in its
+# loop (the music-openings test shows it for the assets of the build).
 music_opening_seconds=3.5
 music_piece_seconds=0.25
 music_clear_ncc=0.99
 music_recurrence_limit=0.9
-# Levels are measured over the quarter seconds that the capture holds exactly, one starting every
-# sixteenth of a second, so that one fits between enemy shots fired in pairs every half second.
+# Levels are measured over the quarter seconds that the capture holds exactly, as many overlapping
+# ones as the opening's, so that one fits in any gap between other sounds a little longer than a
+# quarter second.
 music_exact_ncc=0.999
 
 # find_music_start VARIABLE MUSIC FROM TO: sets VARIABLE to where MUSIC starts in the capture,

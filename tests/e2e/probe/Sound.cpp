@@ -17,9 +17,8 @@ namespace e2e {
 
 namespace {
 
-// Stretches of a piece start a quarter of their length apart, overlapping: between other
-// sounds that leave a little more than a stretch's length clear (enemy fire every half second,
-// in pairs), one of them always fits.
+// Stretches of a piece start a quarter of their length apart, overlapping, so that one fits in
+// any gap between other sounds a little longer than a stretch.
 double stretchStep(double pieceSeconds) { return pieceSeconds / 4; }
 
 using Complex = std::complex<double>;
@@ -438,14 +437,13 @@ ExactPieces Sound::exactPieces(const Sound& piece, double start, double until, d
                                     " s");
     }
     // Each time round the loop starts afresh: the stretches are cut from the piece's start each
-    // time, and the end of the loop that no whole stretch fits is left out.
-    const double step = stretchStep(pieceSeconds);
-    const std::size_t perLoop =
-        std::size_t(std::floor((piece.seconds() - pieceSeconds) / step + 1e-9)) + 1;
+    // time, as its opening's are, and the end of the loop that no whole stretch fits is left out.
+    const std::vector<double> froms = openingPieces(piece.seconds(), pieceSeconds);
+    const std::size_t perLoop = froms.size();
     ExactPieces result;
     std::vector<double> gains;
     for (std::size_t k = 0;; ++k) {
-        const double from = double(k % perLoop) * step;
+        const double from = froms[k % perLoop];
         const double place = start + double(k / perLoop) * piece.seconds() + from;
         if (place + pieceSeconds > until || place + pieceSeconds + tolerance > seconds()) {
             break;
