@@ -3,14 +3,25 @@
 #include <Vorn/Utility/AppendGently.hpp>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vorn::detail {
 
 bool ListCheck::matches(const List& list) const {
-    return std::equal(entries_.begin(), entries_.end(), list.begin(), list.end(),
-                      [](const Entity* left, const std::unique_ptr<Entity>& listed) {
-                          return left == listed.get();
-                      });
+    if (entries_.size() != list.size()) {
+        return false;
+    }
+    // The list all but always matches, so every pair is compared without a branch: the bits in
+    // which any pair differs are gathered over the whole list. The compiler vectorises the loop;
+    // unrolled, it runs as fast wherever the linker places it, where a loop of a few instructions
+    // slows down by half if it straddles a line of the processor's cache of decoded instructions.
+    std::uintptr_t differing = 0;
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        differing |= reinterpret_cast<std::uintptr_t>(entries_[i]) ^
+                     reinterpret_cast<std::uintptr_t>(list[i].get());
+    }
+    return differing == 0;
 }
 
 void ListCheck::appended(const Entity& entity) { appendGently(entries_, &entity); }
