@@ -326,7 +326,9 @@ void World::boxChanged(const Entity& entity) {
     }
 }
 
-void World::refileMoved(const Entity& entity, Vector<float> pos) {
+// Out of line: inlined, its locals made the move that stays, the all but only case, save and
+// restore registers and reserve stack on every call.
+[[gnu::noinline]] void World::refileMoved(const Entity& entity, Vector<float> pos) {
     const ProxyId proxy = entity.proxy_;
     // A key that is not the entity's own (it left the list) is ignored, and stale indexes wait
     // for their refresh.
