@@ -154,7 +154,9 @@ std::vector<observing_ptr<Entity>> BroadPhase::searchCells(const Group& group, c
     return hits;
 }
 
-Box BroadPhase::boxOfProxy(ProxyId proxy) const {
+// Inline: every candidate of a query comes here, and out of line, the box it hands back through
+// memory made a query of a small group a sixth slower.
+inline Box BroadPhase::boxOfProxy(ProxyId proxy) const {
     const Entity& entity = proxies_.owner(proxy);
     if (!proxies_.keepsBox(proxy)) {
         // Read afresh: nothing tells when such an entity moves.
