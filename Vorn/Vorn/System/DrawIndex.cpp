@@ -158,7 +158,7 @@ void DrawIndex::validate(const List& list) const {
     }
     if (always != drawnAlways_) {
         indexBroken(std::to_string(drawnAlways_.size()) +
-                    " proxies are drawn every time where the " + "list has " +
+                    " proxies are drawn every time where the list has " +
                     std::to_string(always.size()) + ", or in another order");
     }
     if (grid_.size() != filed) {
