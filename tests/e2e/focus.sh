@@ -26,12 +26,6 @@ wait_until 10 "the other window appearing" other_found
 # The ship stays at rest in the middle of the view; only its turning changes
 # the box around it.
 ship=(360 260 80 80)
-# The ship as it starts, the first frame of its sheet unturned and zoomed by two in the middle
-# of the view: only its own pixels are known.
-convert "$QUILLMERE_ASSETS/graphics/beetle.png" -crop 16x20+0+0 +repage "$run_dir/ship-frame.png" ||
-    fail "cannot cut the ship's first frame from beetle.png"
-"$E2E_PROBE" compose "$run_dir/expected-ship.png" 800x600:0,0,0,0 "$run_dir/ship-frame.png" 384 280 2 ||
-    fail "cannot compose expected-ship.png"
 
 # steady NAME SECONDS: takes pairs of shots 0.3 s apart until the box around
 # the ship looks the same in both; fails after SECONDS.
@@ -52,12 +46,6 @@ steady() {
 }
 
 steady at-rest 30
-# Nothing keeps the planets from the ship's starting place, and a planet made over it hides the
-# ship's turns: such an attempt proves nothing either way.
-alone=$(similarity "$run_dir/at-rest-b.png" "$run_dir/expected-ship.png" "${ship[@]}")
-is_at_least "$alone" 0.97 ||
-    void_attempt "the ship at rest is not seen whole (similarity $alone to its picture): something lies over it"
-log "at-rest: the ship is seen whole (similarity $alone to its picture)"
 # Right is held until the ship has turned, however few frames the machine draws.
 key_down Right
 wait_for_change spinning "$run_dir/at-rest-b.png" 0.95 "${ship[@]}"

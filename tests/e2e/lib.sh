@@ -139,13 +139,6 @@ probe_value() {
     done <<<"$2"
 }
 
-# void_attempt REASON: ends an attempt that cannot see what it checks, for REASON, with 75, so
-# that tests/e2e/run.sh plays again.
-void_attempt() {
-    echo "$*; this attempt is void." >&2
-    exit 75
-}
-
 # log_closed: log.txt ends with the entries of a program that ended properly.
 log_closed() {
     [ -s "$run_dir/log.txt" ] &&

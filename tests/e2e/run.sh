@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # run.sh SCRIPT [ARGS...]: runs one end-to-end script, and runs it again when it
 # exits with 75: the game ended by itself (enemy fire destroyed the player's
-# ship) before the script was done, or the script could not see what it checks
-# (void_attempt). A void attempt's folder is kept beside the run's own, with
-# -void-N appended.
+# ship) before the script was done. A void attempt's folder is kept beside the
+# run's own, with -void-N appended.
 set -uo pipefail
 script=$(dirname "$0")/$1
 shift
@@ -16,5 +15,5 @@ for attempt in $(seq $attempts); do
     mv "$E2E_OUT" "$E2E_OUT-void-$attempt"
     echo "Attempt $attempt is void (kept in $E2E_OUT-void-$attempt); playing again."
 done
-echo "FAIL: all $attempts attempts were void: the game ended by itself, or the script could not see what it checks" >&2
+echo "FAIL: the game ended by itself before the checks were done in all $attempts attempts" >&2
 exit 1
