@@ -26,9 +26,24 @@ wait_until 10 "the other window appearing" other_found
 # The ship stays at rest in the middle of the view; only its turning changes
 # the box around it.
 ship=(360 260 80 80)
+# A ship hit by enemy fire blinks out for a moment, and two shots taken while it is out look
+# alike: a shot counts only when it shows the ship. Its body's colour (the player's palette's
+# 'm' in tools/assetgen/ShipSheets.cpp) comes within 28 of no other picture's in any channel, so
+# a box with many pixels of it shows the ship, whichever way it is turned: 120 of the box's
+# 6,400 when it shows, none when it is out.
+"$E2E_PROBE" compose "$run_dir/ship-body.png" 800x600:38,158,128,255 ||
+    fail "cannot compose ship-body.png"
+convert "$QUILLMERE_ASSETS/graphics/beetle.png" -crop 16x20+0+0 +repage "$run_dir/ship-frame.png" ||
+    fail "cannot cut the ship's first frame from beetle.png"
+# 30 of the frame's 320 pixels.
+is_at_least "$(similarity "$run_dir/ship-frame.png" "$run_dir/ship-body.png" 0 0 16 20)" 0.09 ||
+    fail "the ship's first frame is not painted with its body's colour"
+shows_ship() {
+    is_at_least "$(similarity "$1" "$run_dir/ship-body.png" "${ship[@]}")" 0.01
+}
 
-# steady NAME SECONDS: takes pairs of shots 0.3 s apart until the box around
-# the ship looks the same in both; fails after SECONDS.
+# steady NAME SECONDS: takes pairs of shots 0.3 s apart until both show the ship
+# and the box around it looks the same in both; fails after SECONDS.
 steady() {
     local name=$1 deadline value=0 first later
     deadline=$(deadline_after "$2")
@@ -38,9 +53,9 @@ steady() {
         sleep 0.3
         later=$(screenshot "$name-b")
         value=$(similarity "$later" "$first" "${ship[@]}")
-        is_at_least "$value" 0.98 && break
+        is_at_least "$value" 0.98 && shows_ship "$first" && shows_ship "$later" && break
         before "$deadline" ||
-            fail "$name: the ship never held still (similarity of shots 0.3 s apart $value)"
+            fail "$name: the ship never held still in sight (similarity of shots 0.3 s apart $value)"
     done
     log "$name: the ship holds still (similarity of shots 0.3 s apart $value)"
 }
@@ -48,7 +63,13 @@ steady() {
 steady at-rest 30
 # Right is held until the ship has turned, however few frames the machine draws.
 key_down Right
-wait_for_change spinning "$run_dir/at-rest-b.png" 0.95 "${ship[@]}"
+spun() {
+    local shot
+    shot=$(screenshot spinning)
+    shows_ship "$shot" && is_below "$(similarity "$shot" "$run_dir/at-rest-b.png" "${ship[@]}")" 0.95
+}
+wait_until 8 "the ship turning while Right is held" spun
+log "spinning: the ship turned"
 
 focus "$other" || fail "could not give the focus to the other window"
 key_up Right
